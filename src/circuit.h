@@ -1,0 +1,41 @@
+// The phasor computation for R1 in series with a coil shunted by R2.
+//
+// The coil voltage is the reference phasor at 90 degrees: components "along"
+// it lie on the 90-degree axis, components "across" it on the 0-degree axis,
+// and every phase is measured from the 0-degree axis.
+#pragma once
+
+namespace coilcalc {
+
+struct CircuitInputs {
+  double R1;   // series resistance, ohm
+  double R2;   // resistance across the coil, ohm
+  double p;    // pi, as 4 * arctangent(1)
+  double u01;  // voltage across the coil, volt
+  double ik1;  // current through the coil, ampere
+  double ff1;  // angle by which the coil current lags the coil voltage, degree
+};
+
+struct CircuitResults {
+  double ir;          // total current, component along the coil voltage, ampere
+  double ia;          // total current, component across the coil voltage, ampere
+  double ii;          // total current, magnitude, ampere
+  double u2r;         // voltage across R1, magnitude, volt
+  double f2;          // phase of the total current and of the voltage across R1, radian
+  double f22;         // f2 in degrees
+  double Usr;         // input voltage, component along the coil voltage, volt
+  double Usa;         // input voltage, component across the coil voltage, volt
+  double Us;          // input voltage, magnitude, volt
+  double fs;          // phase of the input voltage, radian
+  double fsg;         // fs in degrees
+  double r2_current;  // current through R2, u01 / R2, in phase with the coil voltage, ampere
+};
+
+// pi as the dialogue computes it once: 4 * arctangent(1), under the watch.
+double compute_pi();
+
+// Runs the twelve steps in their written order. A floating-point fault in any
+// of them stops the run before anything is returned.
+CircuitResults compute(const CircuitInputs& in);
+
+}  // namespace coilcalc

@@ -1,0 +1,121 @@
+#include "console.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "fault.h"
+#include "format.h"
+
+namespace coilcalc {
+namespace {
+
+constexpr char end_of_input_byte = '\x1A';
+
+}  // namespace
+
+Output::Output(int fd, WriteCall write_call) : fd_(fd), write_call_(write_call) {}
+
+void Output::write(std::string_view bytes) {
+  while (bytes.size() > capacity - used_) {
+    const std::size_t room = capacity - used_;
+    std::memcpy(buffer_.data() + used_, bytes.data(), room);
+    used_ = capacity;
+    bytes.remove_prefix(room);
+    flush();
+  }
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void Output::write_number(double x) {
+  if (capacity - used_ < fixed3_capacity) {
+    flush();
+  }
+  used_ += format_fixed3(x, buffer_.data() + used_);
+}
+
+void Output::flush() {
+  std::size_t done = 0;
+  while (done < used_) {
+    const ssize_t written = write_call_(fd_, buffer_.data() + done, used_ - done);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail(errno);
+    }
+    if (written == 0) {
+      fail(EIO);
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  used_ = 0;
+}
+
+void Output::fail(int error) {
+  used_ = 0;  // nothing more may be attempted on the broken stream
+  fault::write_stderr("coilcalc: write error on standard output: ");
+  fault::write_stderr(std::strerror(error));
+  fault::write_stderr("\n");
+  _exit(1);
+}
+
+LineReader::LineReader(int fd, ReadCall read_call, Output& output)
+    : fd_(fd), read_call_(read_call), output_(output) {}
+
+bool LineReader::refill() {
+  output_.flush();
+  for (;;) {
+    const ssize_t got = read_call_(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      position_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    // End of file, or an error that no retry mends: the input is over.
+    ended_ = true;
+    return false;
+  }
+}
+
+std::optional<Answer> LineReader::read_answer() {
+  Answer answer;
+  bool any_byte = false;
+  for (;;) {
+    if (position_ == end_ && (ended_ || !refill())) {
+      break;
+    }
+    const char* const start = buffer_.data() + position_;
+    const std::size_t available = end_ - position_;
+    for (std::size_t i = 0; i < available; ++i) {
+      const char c = start[i];
+      if (c == '\n') {
+        position_ += i + 1;
+        return answer;
+      }
+      if (c == end_of_input_byte) {
+        ended_ = true;
+        position_ = end_;
+        return any_byte ? std::optional<Answer>(answer) : std::nullopt;
+      }
+      if (c == '\r') {
+        continue;
+      }
+      any_byte = true;
+      if (answer.size < answer_capacity) {
+        answer.bytes[answer.size++] = c;
+      }
+    }
+    position_ = end_;
+  }
+  if (any_byte) {
+    return answer;
+  }
+  return std::nullopt;
+}
+
+}  // namespace coilcalc

@@ -1,0 +1,77 @@
+// The console streams: answers read line by line from standard input, and a
+// buffer for everything written to standard output.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
+
+namespace coilcalc {
+
+// An answer keeps its first 79 bytes; the rest of its line is dropped.
+inline constexpr std::size_t answer_capacity = 79;
+
+struct Answer {
+  std::array<char, answer_capacity + 1> bytes{};  // zero-terminated
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+
+// The system calls the console goes through; tests and the fuzz target put
+// memory behind them.
+using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
+using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t size);
+
+// Buffers standard output: it is written when full, before the program waits
+// for input and at the end. A write error ends the program with status 1
+// and one line on standard error that names it.
+class Output {
+ public:
+  static constexpr std::size_t capacity = 64 * 1024;
+
+  explicit Output(int fd, WriteCall write_call);
+
+  void write(std::string_view bytes);
+  // Appends "%6.3f" of x.
+  void write_number(double x);
+  void flush();
+
+ private:
+  [[noreturn]] void fail(int error);
+
+  int fd_;
+  WriteCall write_call_;
+  std::size_t used_ = 0;
+  std::array<char, capacity> buffer_;
+};
+
+// Reads answers from standard input. A line feed ends an answer, carriage
+// returns are dropped wherever they stand, a last line without a line feed
+// still counts, and the byte 1A ends the input for the rest of the run.
+class LineReader {
+ public:
+  static constexpr std::size_t capacity = 64 * 1024;
+
+  // The output is flushed before every read that may block, so a prompt is
+  // out before its answer is awaited.
+  LineReader(int fd, ReadCall read_call, Output& output);
+
+  // The next answer, or nothing when the input ends before any byte of it
+  // (end of file, a 1A, a read error).
+  std::optional<Answer> read_answer();
+
+ private:
+  bool refill();
+
+  int fd_;
+  ReadCall read_call_;
+  Output& output_;
+  bool ended_ = false;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  std::array<char, capacity> buffer_;
+};
+
+}  // namespace coilcalc

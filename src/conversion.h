@@ -1,0 +1,38 @@
+// Answers to numbers: the decimal conversion of R1, R2 and the coil values,
+// and the integer conversion of the continue answer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace coilcalc {
+
+// Only the first 18 significant digits of an answer count.
+inline constexpr int kept_digit_limit = 18;
+// The magnitude limit of the extended format's decimal exponents.
+inline constexpr int extended_exponent_limit = 4932;
+
+// What the text of a decimal answer holds, before any arithmetic.
+struct DecimalToken {
+  enum class Kind { none, number, infinity, nan };
+  Kind kind = Kind::none;
+  bool negative = false;
+  std::uint64_t digits = 0;       // the kept significant digits as an integer
+  std::int64_t exponent = 0;      // the exponent part, saturated far beyond the limit
+  std::int64_t point_digits = 0;  // digits after the point up to the last kept digit
+  std::int64_t dropped_integer_digits = 0;  // digits dropped before the point
+};
+
+DecimalToken tokenize_decimal(std::string_view answer);
+
+// Scales the kept digits once in long double and rounds to double. The one
+// floating-point fault possible here is an overflow of the extended format.
+double scale_decimal(const DecimalToken& token);
+
+inline double convert_decimal(std::string_view answer) { return scale_decimal(tokenize_decimal(answer)); }
+
+// The continue answer as the 16-bit loop control: digits accumulated in 32
+// bits with wrap-around, negated after a minus sign, low 16 bits kept.
+std::int16_t convert_integer(std::string_view answer);
+
+}  // namespace coilcalc

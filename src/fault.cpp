@@ -1,0 +1,96 @@
+#include "fault.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace coilcalc::fault {
+namespace {
+
+// The mechanism: explicit tests of the sticky flags after every operation
+// that can raise a watched condition, instead of hardware traps. Traps cannot
+// be enabled on most aarch64 cores (feenableexcept fails there), while the
+// flags exist on every IEEE 754 platform; a test right after each operation
+// stops the run before the next one executes, which is all that a trap would
+// give, and needs no signal handler.
+constexpr int watched_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+constexpr std::string_view termination_line = "Abnormal program termination\r\n";
+static_assert(termination_line.size() == 30);
+
+void default_flush() {}
+
+void end_process(Condition condition) {
+  flush_output();
+  write_stderr(fault_line(condition));
+  write_stderr(termination_line);
+  _exit(exit_status);
+}
+
+StopAction stop_action = end_process;
+FlushAction flush_action = default_flush;
+
+}  // namespace
+
+void arm() {
+  std::fesetround(FE_TONEAREST);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void check() {
+  const int raised = std::fetestexcept(watched_flags);
+  if (raised != 0) [[unlikely]] {
+    stop(condition_of(raised));
+  }
+}
+
+Condition condition_of(int raised_flags) {
+  if ((raised_flags & FE_INVALID) != 0) {
+    return Condition::invalid;
+  }
+  if ((raised_flags & FE_DIVBYZERO) != 0) {
+    return Condition::divide_by_zero;
+  }
+  return Condition::overflow;
+}
+
+std::string_view fault_line(Condition condition) {
+  switch (condition) {
+    case Condition::invalid:
+      return "Floating point error: Domain.\n";
+    case Condition::divide_by_zero:
+      return "Floating point error: Divide by 0.\n";
+    case Condition::overflow:
+      break;
+  }
+  return "Floating point error: Overflow.\n";
+}
+
+void stop(Condition condition) {
+  stop_action(condition);
+  // An installed action must leave the run itself; should it return, the
+  // process still ends here.
+  _exit(exit_status);
+}
+
+void set_stop_action(StopAction action) { stop_action = action != nullptr ? action : end_process; }
+
+void set_flush_action(FlushAction action) { flush_action = action != nullptr ? action : default_flush; }
+
+void flush_output() { flush_action(); }
+
+void write_stderr(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return;  // nowhere left to report to
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace coilcalc::fault

@@ -1,0 +1,63 @@
+#include "fpmath.h"
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace coilcalc {
+namespace {
+
+constexpr double positive_nan = std::numeric_limits<double>::quiet_NaN();
+static_assert(!std::signbit(positive_nan));
+
+constexpr std::string_view sqrt_domain_message = "sqrt: DOMAIN error\n";
+
+// A quiet test: an ordered comparison would raise invalid on a NaN argument.
+bool trig_argument_usable(double x) { return std::isless(std::fabs(x), trig_argument_limit); }
+
+Watched checked(double result) {
+  pin(result);
+  fault::check();
+  return result;
+}
+
+}  // namespace
+
+Watched sine(Watched x) {
+  double arg = x.value;
+  pin(arg);
+  if (!trig_argument_usable(arg)) {
+    return positive_nan;
+  }
+  return checked(std::sin(arg));
+}
+
+Watched cosine(Watched x) {
+  double arg = x.value;
+  pin(arg);
+  if (!trig_argument_usable(arg)) {
+    return positive_nan;
+  }
+  return checked(std::cos(arg));
+}
+
+Watched square_root(Watched x) {
+  double arg = x.value;
+  pin(arg);
+  if (std::isnan(arg)) {
+    if (std::signbit(arg)) {
+      fault::flush_output();
+      fault::write_stderr(sqrt_domain_message);
+    }
+    return positive_nan;
+  }
+  return checked(std::sqrt(arg));
+}
+
+Watched arctangent(Watched x) {
+  double arg = x.value;
+  pin(arg);
+  return checked(std::atan(arg));
+}
+
+}  // namespace coilcalc

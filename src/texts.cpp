@@ -1,0 +1,99 @@
+#include "texts.h"
+
+#include <array>
+#include <cstddef>
+
+namespace coilcalc {
+namespace {
+
+// Code page 866 bytes of a UTF-8 literal, worked out at compile time, so that
+// the source reads as Russian and the bytes written are exact. Only ASCII and
+// the Russian letters (with Ё and ё) occur in the texts.
+struct Cp866 {
+  std::array<char, 128> bytes{};
+  std::size_t size = 0;
+  constexpr std::string_view view() const { return {bytes.data(), size}; }
+};
+
+consteval unsigned char cp866_of(char32_t c) {
+  if (c < 0x80) {
+    return static_cast<unsigned char>(c);
+  }
+  if (c >= U'А' && c <= U'п') {  // А..Я, а..п
+    return static_cast<unsigned char>(0x80 + (c - U'А'));
+  }
+  if (c >= U'р' && c <= U'я') {
+    return static_cast<unsigned char>(0xE0 + (c - U'р'));
+  }
+  if (c == U'Ё') {
+    return 0xF0;
+  }
+  if (c == U'ё') {
+    return 0xF1;
+  }
+  throw "a character with no place in code page 866";
+}
+
+template <std::size_t N>
+consteval Cp866 cp866(const char8_t (&utf8)[N]) {
+  Cp866 text;
+  for (std::size_t i = 0; i + 1 < N;) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    char32_t c = lead;
+    std::size_t length = 1;
+    if (lead >= 0xE0) {
+      throw "a character outside the two-byte range of UTF-8";
+    }
+    if (lead >= 0xC0) {
+      c = static_cast<char32_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+      length = 2;
+    }
+    text.bytes.at(text.size++) = static_cast<char>(cp866_of(c));
+    i += length;
+  }
+  return text;
+}
+
+constexpr std::array<Cp866, 6> prompt_bytes = {
+    cp866(u8"Пожалуйста введите сопртивление R1 ,Ом  "),
+    cp866(u8"Пожалуйста введите сопротивление R2, Ом "),
+    cp866(u8"Пожалуйста введите напряжение на катушке, В  "),
+    cp866(u8"Пожалуйста введите ток в катушке, A  "),
+    cp866(u8"Пожалуйста введите угол между током и напряжением, град  "),
+    cp866(u8"Если надо продолжить итерации, то наберите цифру 1  "),
+};
+constexpr std::array<Cp866, 3> l1_bytes = {cp866(u8"Напряжение на входе цепи = "), cp866(u8" В,  фаза его = "), cp866(u8" град\n")};
+constexpr std::array<Cp866, 4> l2_bytes = {cp866(u8"Напряжение на R1 = "), cp866(u8" В, фаза его = "), cp866(u8" град, ток = "), cp866(u8" А\n")};
+constexpr std::array<Cp866, 2> l3_bytes = {cp866(u8"Ток через R2 = "), cp866(u8" А, c фазой 90 град\n")};
+
+// Easy to lose: the Latin A ending the current prompt, the Cyrillic А
+// (byte 80) of the ampere sign in the result lines, the Latin c before
+// "фазой".
+static_assert(prompt_bytes[3].view().ends_with("A  "));
+static_assert(l2_bytes[3].view().starts_with(" \x80\n"));
+static_assert(l3_bytes[1].view().starts_with(" \x80, c "));
+
+constexpr Texts make_cp866_texts() {
+  Texts texts{};
+  for (std::size_t i = 0; i < prompt_bytes.size(); ++i) {
+    texts.prompts.at(i) = prompt_bytes.at(i).view();
+  }
+  for (std::size_t i = 0; i < l1_bytes.size(); ++i) {
+    texts.l1.at(i) = l1_bytes.at(i).view();
+  }
+  for (std::size_t i = 0; i < l2_bytes.size(); ++i) {
+    texts.l2.at(i) = l2_bytes.at(i).view();
+  }
+  for (std::size_t i = 0; i < l3_bytes.size(); ++i) {
+    texts.l3.at(i) = l3_bytes.at(i).view();
+  }
+  return texts;
+}
+
+constexpr Texts cp866_text_set = make_cp866_texts();
+
+}  // namespace
+
+const Texts& cp866_texts() { return cp866_text_set; }
+
+}  // namespace coilcalc

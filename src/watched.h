@@ -1,0 +1,57 @@
+// Arithmetic under the fault watch.
+//
+// A Watched value is a double whose every operation is followed by a test of
+// the watched flags, so the first operation that raises invalid, division by
+// zero or overflow stops the run before the next one executes. An empty asm
+// statement on each operand and on each result pins the operation between the
+// tests around it: without it the compiler may move an operation past the
+// flag test that should see it.
+#pragma once
+
+#include "fault.h"
+
+namespace coilcalc {
+
+inline void pin(double& value) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("" : "+x"(value)::"memory");
+#elif defined(__aarch64__)
+  asm volatile("" : "+w"(value)::"memory");
+#else
+  asm volatile("" : "+m"(value)::"memory");
+#endif
+}
+
+struct Watched {
+  double value;
+
+  // Implicit on purpose: the steps of the computation mix named quantities
+  // and the constants 4, 90 and 180.
+  constexpr Watched(double v) : value(v) {}  // NOLINT(google-explicit-constructor)
+};
+
+// Runs one binary64 operation and checks the flags right after it.
+template <typename Operation>
+inline Watched watch(double a, double b, Operation operation) {
+  pin(a);
+  pin(b);
+  double result = operation(a, b);
+  pin(result);
+  fault::check();
+  return result;
+}
+
+inline Watched operator+(Watched a, Watched b) {
+  return watch(a.value, b.value, [](double x, double y) { return x + y; });
+}
+inline Watched operator-(Watched a, Watched b) {
+  return watch(a.value, b.value, [](double x, double y) { return x - y; });
+}
+inline Watched operator*(Watched a, Watched b) {
+  return watch(a.value, b.value, [](double x, double y) { return x * y; });
+}
+inline Watched operator/(Watched a, Watched b) {
+  return watch(a.value, b.value, [](double x, double y) { return x / y; });
+}
+
+}  // namespace coilcalc

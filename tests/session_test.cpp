@@ -1,0 +1,225 @@
+// Whole sessions through real pipes: the bytes of the dialogue, the input
+// conventions, end of input and output errors.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "cp866.h"
+#include "process.h"
+
+namespace coilcalc::testing {
+namespace {
+
+using namespace text;
+
+const std::string worked_example =
+    result_lines("107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222");
+
+std::string cp866(const std::string& utf8) { return to_cp866(utf8); }
+
+std::string first_two_prompts() { return std::string(P1) + std::string(P2); }
+std::string one_iteration() { return std::string(P3) + std::string(P4) + std::string(P5); }
+
+TEST(Session, MultiIterationSessionMatchesByteForByte) {
+  const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n1\n50\n0.5\n45\n65537\n-\n1\n60\n0\n");
+  const std::string expected =
+      first_two_prompts() + one_iteration() + worked_example + std::string(P6) +  //
+      one_iteration() + result_lines("54.761", "86.298", " 5.839", "52.733", " 0.584", " 0.111") +
+      std::string(P6) +  //
+      one_iteration() + result_lines("10.000", "30.000", "10.000", "30.000", " 1.000", "-0.000") +
+      std::string(P6);
+  EXPECT_EQ(cp866(expected), run.out);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(0, run.status);
+}
+
+TEST(Session, InputConventions) {
+  struct Case {
+    const char* name;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"plain", "10\n450\n100\n1\n60\n0\n"},
+      {"carriage returns dropped wherever they stand", "1\r0\r\n450\r\n\r100\n1\r\n60\r\n0\r\n"},
+      {"last line without a line feed", "10\n450\n100\n1\n60\n0"},
+      {"byte 1A ends the input, the bytes before it still answer", "10\n450\n100\n1\n60\n0\x1A" "1\n100\n"},
+      {"over-long answers keep 79 bytes, the rest of the line is dropped",
+       "10" + std::string(498, ' ') + "99\n450\n100e+" + std::string(74, '0') + "1\n1\n60\n0\n"},
+      {"unit letters after the number", "10 \x8E\xAC\n450\n100\x82\n1\x80\n60 \xA3\xE0\xA0\xA4\n0\n"},
+  };
+  const std::string expected = cp866(first_two_prompts() + one_iteration() + worked_example + std::string(P6));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = run_coilcalc(c.input);
+    EXPECT_EQ(expected, run.out);
+    EXPECT_EQ(0, run.status);
+  }
+}
+
+TEST(Session, LongLineLeaksNothingIntoTheNextAnswer) {
+  // 500 characters of a voltage: the 79 kept are spaces, so it is 0, and the
+  // digits after them are not read as the current.
+  const RunResult run = run_coilcalc("10\n450\n" + std::string(79, ' ') + std::string(421, '7') + "\n1\n60\n0\n");
+  const std::string expected = first_two_prompts() + one_iteration() +
+                               result_lines("10.000", "30.000", "10.000", "30.000", " 1.000", " 0.000") +
+                               std::string(P6);
+  EXPECT_EQ(cp866(expected), run.out);
+  EXPECT_EQ(0, run.status);
+}
+
+TEST(Session, EndOfInputEndsAtOnceWithoutReusingAnswers) {
+  struct Case {
+    const char* input;
+    std::string out;  // UTF-8
+    int status;
+  };
+  const std::string p = first_two_prompts();
+  const Case cases[] = {
+      {"", std::string(P1), 1},
+      {"10", p, 1},
+      {"10\n", p, 1},
+      {"10\n450\n", p + std::string(P3), 1},
+      {"10\n450\n100\n", p + std::string(P3) + std::string(P4), 1},
+      {"10\n450\n100\n1\n", p + one_iteration(), 1},
+      {"10\n450\n100\n1\n60\n", p + one_iteration() + worked_example + std::string(P6), 0},
+      {"10\n450\n100\n1\n60\n1\n", p + one_iteration() + worked_example + std::string(P6) + std::string(P3), 1},
+      {"10\n450\n\x1A" "100\n1\n60\n0\n", p + std::string(P3), 1},
+      {"10\n\r", p, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const RunResult run = run_coilcalc(c.input);
+    EXPECT_EQ(cp866(c.out), run.out);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(c.status, run.status);
+  }
+}
+
+TEST(Session, ClosedStandardInputIsEndOfInput) {
+  RunOptions options;
+  options.close_stdin = true;
+  const RunResult run = run_coilcalc("", options);
+  EXPECT_EQ(cp866(std::string(P1)), run.out);
+  EXPECT_EQ(1, run.status);
+}
+
+TEST(Session, ContinueAnswers) {
+  struct Case {
+    const char* answer;
+    bool continues;
+  };
+  const Case cases[] = {{"1", true},    {"  1", true}, {"+1", true},  {"01", true},    {"1.5", true},
+                        {"1 да", true}, {"65537", true}, {"-65535", true}, {"", false}, {"0", false},
+                        {"2", false},   {"-1", false}, {"да", false}, {"+ 1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    // A continuing answer goes straight back to P3, and the input then ends.
+    const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n" + cp866(c.answer) + "\n");
+    std::string expected = first_two_prompts() + one_iteration() + worked_example + std::string(P6);
+    if (c.continues) {
+      expected += P3;
+    }
+    EXPECT_EQ(cp866(expected), run.out);
+    EXPECT_EQ(c.continues ? 1 : 0, run.status);
+  }
+}
+
+TEST(Session, EachPromptIsOutBeforeItsAnswerIsAwaited) {
+  InteractiveRun run;
+  std::string expected = cp866(std::string(P1));
+  EXPECT_EQ(expected, run.read_until(expected));
+  const char* answers[] = {"10\n", "450\n", "100\n", "1\n"};
+  const std::string_view prompts[] = {P2, P3, P4, P5};
+  for (int i = 0; i < 4; ++i) {
+    run.send(answers[i]);
+    expected += cp866(std::string(prompts[i]));
+    EXPECT_EQ(expected, run.read_until(expected));
+  }
+  run.send("60\n");
+  expected += cp866(worked_example + std::string(P6));
+  EXPECT_EQ(expected, run.read_until(expected));
+  run.send("0\n");
+  EXPECT_EQ(0, run.wait());
+}
+
+TEST(Session, WriteErrorIsReportedWithStatusOne) {
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n0\n", options);
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("coilcalc: write error on standard output: No space left on device\n", run.err);
+}
+
+TEST(Session, ReaderClosingThePipeEndsTheProgram) {
+  std::string input = "10\n450\n";
+  for (int i = 0; i < 20000; ++i) {
+    input += "100\n1\n60\n1\n";
+  }
+  RunOptions options;
+  options.close_stdout_after = 1000;
+  const RunResult run = run_coilcalc(input, options);
+  EXPECT_EQ(SIGPIPE, run.signal);
+}
+
+// A file of answers for a batch run; the text is not kept in this process,
+// whose memory a forked child starts out with.
+std::string batch_file(int iterations) {
+  const std::string path = ::testing::TempDir() + "coilcalc-batch-" + std::to_string(iterations) + ".in";
+  std::string input = "10\n450\n";
+  for (int i = 0; i < iterations; ++i) {
+    input += i + 1 < iterations ? "100\n1\n60\n1\n" : "100\n1\n60\n0\n";
+  }
+  std::ofstream(path, std::ios::binary) << input;
+  return path;
+}
+
+TEST(Session, BatchRunMemoryStaysFlat) {
+  RunOptions few;
+  few.stdin_path = batch_file(10000);
+  few.stdout_path = "/dev/null";
+  RunOptions many = few;
+  many.stdin_path = batch_file(1000000);
+  std::vector<long> small;
+  std::vector<long> large;
+  for (int i = 0; i < 3; ++i) {
+    const RunResult a = run_coilcalc("", few);
+    const RunResult b = run_coilcalc("", many);
+    ASSERT_EQ(0, a.status);
+    ASSERT_EQ(0, b.status);
+    small.push_back(a.max_rss_kb);
+    large.push_back(b.max_rss_kb);
+  }
+  std::sort(small.begin(), small.end());
+  std::sort(large.begin(), large.end());
+  EXPECT_LE(large[1], small[1] + 256) << "median peak RSS in KiB: " << small[1] << " for 10,000 iterations, "
+                                      << large[1] << " for 1,000,000";
+}
+
+TEST(Session, BatchRunWritesLargeBlocks) {
+  if (::access("/usr/bin/strace", X_OK) != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  const std::string trace = ::testing::TempDir() + "coilcalc-writes.trace";
+  RunOptions options;
+  options.stdout_path = ::testing::TempDir() + "coilcalc-batch.out";
+  options.prefix = {"/usr/bin/strace", "-e", "trace=write", "-e", "signal=none", "-qq", "-o", trace};
+  options.stdin_path = batch_file(100000);
+  const RunResult run = run_coilcalc("", options);
+  ASSERT_EQ(0, run.status);
+  const std::string calls = read_file(trace);
+  std::size_t writes = 0;
+  for (std::size_t at = calls.find("write(1,"); at != std::string::npos; at = calls.find("write(1,", at + 1)) {
+    ++writes;
+  }
+  const std::size_t bytes = read_file(options.stdout_path).size();
+  ASSERT_GT(writes, 0U);
+  EXPECT_GE(bytes / writes, 16U * 1024U) << bytes << " bytes in " << writes << " writes";
+}
+
+}  // namespace
+}  // namespace coilcalc::testing

@@ -1,0 +1,248 @@
+#include "process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace coilcalc::testing {
+namespace {
+
+std::vector<std::string> split_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream stream(text);
+  for (std::string word; stream >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+std::vector<std::string> program_command() {
+  if (const char* under_test = std::getenv("COILCALC_UNDER_TEST"); under_test != nullptr && *under_test != 0) {
+    return split_words(under_test);
+  }
+  return {COILCALC_BINARY};
+}
+
+RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
+  std::vector<std::string> command = options.prefix;
+  for (auto& word : program_command()) {
+    command.push_back(word);
+  }
+  std::vector<char*> argv;
+  for (auto& word : command) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    env_strings.emplace_back(*e);
+  }
+  for (const auto& extra : options.environment) {
+    env_strings.push_back(extra);
+  }
+  std::vector<char*> envp;
+  for (auto& entry : env_strings) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
+
+  int in_pipe[2];
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    return {};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    if (options.close_stdin) {
+      ::close(STDIN_FILENO);
+    } else if (!options.stdin_path.empty()) {
+      const int fd = ::open(options.stdin_path.c_str(), O_RDONLY);
+      ::dup2(fd, STDIN_FILENO);
+    } else {
+      ::dup2(in_pipe[0], STDIN_FILENO);
+    }
+    if (!options.stdout_path.empty()) {
+      const int fd = ::open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, STDOUT_FILENO);
+    } else {
+      ::dup2(out_pipe[1], STDOUT_FILENO);
+    }
+    ::dup2(err_pipe[1], STDERR_FILENO);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::execvpe(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+
+  // Feed the input and drain both outputs at once, so that neither side can
+  // block the other on a full pipe.
+  const auto old_sigpipe = ::signal(SIGPIPE, SIG_IGN);
+  int to_child = in_pipe[1];
+  int from_out = out_pipe[0];
+  int from_err = err_pipe[0];
+  set_nonblocking(to_child);
+  std::size_t written = 0;
+  if (input.empty() || options.close_stdin || !options.stdin_path.empty()) {
+    ::close(to_child);
+    to_child = -1;
+  }
+  RunResult result;
+  char chunk[65536];
+  while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
+    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
+    if (::poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break;
+    }
+    if (to_child >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t n = ::write(to_child, input.data() + written, input.size() - written);
+      if (n > 0) {
+        written += static_cast<std::size_t>(n);
+      }
+      if ((n < 0 && errno != EAGAIN) || written == input.size()) {
+        ::close(to_child);
+        to_child = -1;
+      }
+    }
+    if (from_out >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const ssize_t n = ::read(from_out, chunk, sizeof chunk);
+      if (n > 0) {
+        result.out.append(chunk, static_cast<std::size_t>(n));
+      }
+      if (n == 0 || (options.close_stdout_after >= 0 &&
+                     result.out.size() >= static_cast<std::size_t>(options.close_stdout_after))) {
+        ::close(from_out);
+        from_out = -1;
+      }
+    }
+    if (from_err >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const ssize_t n = ::read(from_err, chunk, sizeof chunk);
+      if (n > 0) {
+        result.err.append(chunk, static_cast<std::size_t>(n));
+      } else if (n == 0) {
+        ::close(from_err);
+        from_err = -1;
+      }
+    }
+  }
+  int wait_status = 0;
+  rusage usage{};
+  ::wait4(pid, &wait_status, 0, &usage);
+  result.max_rss_kb = usage.ru_maxrss;
+  ::signal(SIGPIPE, old_sigpipe);
+  if (WIFEXITED(wait_status)) {
+    result.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    result.signal = WTERMSIG(wait_status);
+  }
+  return result;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+}  // namespace coilcalc::testing
+
+namespace coilcalc::testing {
+
+InteractiveRun::InteractiveRun() {
+  std::vector<std::string> command = program_command();
+  std::vector<char*> argv;
+  for (auto& word : command) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  int in_pipe[2];
+  int out_pipe[2];
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0) {
+    return;
+  }
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(in_pipe[0], STDIN_FILENO);
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  to_child_ = in_pipe[1];
+  from_child_ = out_pipe[0];
+}
+
+InteractiveRun::~InteractiveRun() {
+  close_input();
+  if (from_child_ >= 0) {
+    ::close(from_child_);
+  }
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string InteractiveRun::read_until(std::string_view expected, int timeout_ms) {
+  char chunk[4096];
+  while (!std::string_view(seen_).ends_with(expected)) {
+    pollfd fd{from_child_, POLLIN, 0};
+    if (::poll(&fd, 1, timeout_ms) <= 0) {
+      break;
+    }
+    const ssize_t n = ::read(from_child_, chunk, sizeof chunk);
+    if (n <= 0) {
+      break;
+    }
+    seen_.append(chunk, static_cast<std::size_t>(n));
+  }
+  return seen_;
+}
+
+void InteractiveRun::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(to_child_, bytes.data(), bytes.size());
+    if (n <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void InteractiveRun::close_input() {
+  if (to_child_ >= 0) {
+    ::close(to_child_);
+    to_child_ = -1;
+  }
+}
+
+int InteractiveRun::wait() {
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace coilcalc::testing

@@ -1,0 +1,71 @@
+// Running the built coilcalc as a child process with real pipes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace coilcalc::testing {
+
+struct RunResult {
+  std::string out;  // standard output, unless it went to a file
+  std::string err;  // standard error
+  int status = -1;  // exit status, or -1 when ended by a signal
+  int signal = 0;   // the ending signal, if any
+  long max_rss_kb = 0;  // the child's peak resident set, in KiB
+};
+
+struct RunOptions {
+  // Where standard output goes instead of the pipe, e.g. "/dev/full" or a
+  // file to read back afterwards.
+  std::string stdout_path;
+  // Standard input from this file instead of the pipe.
+  std::string stdin_path;
+  // Start the child with standard input closed instead of a pipe.
+  bool close_stdin = false;
+  // Close the read end of the stdout pipe after this many bytes (-1: never).
+  long close_stdout_after = -1;
+  // Extra environment entries, NAME=value.
+  std::vector<std::string> environment;
+  // Words to put in front of the program (strace, ...).
+  std::vector<std::string> prefix;
+};
+
+// The program under test: COILCALC_BINARY from the build, or the command in
+// the environment variable COILCALC_UNDER_TEST (split at spaces, e.g. an
+// emulator and a cross-built binary).
+std::vector<std::string> program_command();
+
+RunResult run_coilcalc(std::string_view input, const RunOptions& options = {});
+
+std::string read_file(const std::string& path);
+
+}  // namespace coilcalc::testing
+
+namespace coilcalc::testing {
+
+// A child driven one answer at a time, the way another program drives it
+// through pipes.
+class InteractiveRun {
+ public:
+  InteractiveRun();
+  ~InteractiveRun();
+  InteractiveRun(const InteractiveRun&) = delete;
+  InteractiveRun& operator=(const InteractiveRun&) = delete;
+
+  // Reads standard output until it ends with `expected` or the timeout
+  // passes; returns everything read so far.
+  std::string read_until(std::string_view expected, int timeout_ms = 5000);
+  void send(std::string_view bytes);
+  void close_input();
+  // Waits for the end and returns the exit status.
+  int wait();
+
+ private:
+  int pid_ = -1;
+  int to_child_ = -1;
+  int from_child_ = -1;
+  std::string seen_;
+};
+
+}  // namespace coilcalc::testing
