@@ -49,8 +49,8 @@ CircuitResults compute(const CircuitInputs& in) {
   // 12. The same quotient as the second term of step 1.
   const Watched r2_current = u01 / R2;
 
-  return CircuitResults{ir.value,  ia.value,  ii.value,  u2r.value, f2.value,  f22.value,
-                        Usr.value, Usa.value, Us.value,  fs.value,  fsg.value, r2_current.value};
+  return CircuitResults{ir.value,  ia.value,  ii.value, u2r.value, f2.value,  f22.value,
+                        Usr.value, Usa.value, Us.value, fs.value,  fsg.value, r2_current.value};
 }
 
 }  // namespace coilcalc

@@ -1,8 +1,8 @@
 #include "console.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "fault.h"
 #include "format.h"
@@ -61,8 +61,7 @@ void Output::fail(int error) {
   _exit(1);
 }
 
-LineReader::LineReader(int fd, ReadCall read_call, Output& output)
-    : fd_(fd), read_call_(read_call), output_(output) {}
+LineReader::LineReader(int fd, ReadCall read_call, Output& output) : fd_(fd), read_call_(read_call), output_(output) {}
 
 bool LineReader::refill() {
   output_.flush();

@@ -2,11 +2,11 @@
 // buffer for everything written to standard output.
 #pragma once
 
+#include <sys/types.h>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <sys/types.h>
 
 namespace coilcalc {
 

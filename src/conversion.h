@@ -17,9 +17,9 @@ struct DecimalToken {
   enum class Kind { none, number, infinity, nan };
   Kind kind = Kind::none;
   bool negative = false;
-  std::uint64_t digits = 0;       // the kept significant digits as an integer
-  std::int64_t exponent = 0;      // the exponent part, saturated far beyond the limit
-  std::int64_t point_digits = 0;  // digits after the point up to the last kept digit
+  std::uint64_t digits = 0;                 // the kept significant digits as an integer
+  std::int64_t exponent = 0;                // the exponent part, saturated far beyond the limit
+  std::int64_t point_digits = 0;            // digits after the point up to the last kept digit
   std::int64_t dropped_integer_digits = 0;  // digits dropped before the point
 };
 

@@ -1,9 +1,9 @@
 #include "fault.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cfenv>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace coilcalc::fault {
 namespace {

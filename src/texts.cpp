@@ -62,8 +62,10 @@ constexpr std::array<Cp866, 6> prompt_bytes = {
     cp866(u8"Пожалуйста введите угол между током и напряжением, град  "),
     cp866(u8"Если надо продолжить итерации, то наберите цифру 1  "),
 };
-constexpr std::array<Cp866, 3> l1_bytes = {cp866(u8"Напряжение на входе цепи = "), cp866(u8" В,  фаза его = "), cp866(u8" град\n")};
-constexpr std::array<Cp866, 4> l2_bytes = {cp866(u8"Напряжение на R1 = "), cp866(u8" В, фаза его = "), cp866(u8" град, ток = "), cp866(u8" А\n")};
+constexpr std::array<Cp866, 3> l1_bytes = {cp866(u8"Напряжение на входе цепи = "), cp866(u8" В,  фаза его = "),
+                                           cp866(u8" град\n")};
+constexpr std::array<Cp866, 4> l2_bytes = {cp866(u8"Напряжение на R1 = "), cp866(u8" В, фаза его = "),
+                                           cp866(u8" град, ток = "), cp866(u8" А\n")};
 constexpr std::array<Cp866, 2> l3_bytes = {cp866(u8"Ток через R2 = "), cp866(u8" А, c фазой 90 град\n")};
 
 // Easy to lose: the Latin A ending the current prompt, the Cyrillic А

@@ -49,7 +49,9 @@ TEST(DecimalConversion, ConvertsAnswersAsTheDialogueReadsThem) {
       {"1.7976931348623157e308", largest},
       // White space: tab, line feed, vertical tab, form feed, carriage return, space.
       {"\t\n\v\f\r 42", 42.0},
-      {"\xA0" "42", 0.0},  // a byte of 80 or above starts no number
+      {"\xA0"
+       "42",
+       0.0},  // a byte of 80 or above starts no number
       // One sign.
       {"+5", 5.0},
       {"-5", -5.0},
@@ -163,9 +165,8 @@ TEST(DecimalConversion, TokenCountsThePowerOfTen) {
 TEST(DecimalConversion, ShortAnswersMatchTheNearestDouble) {
   // Up to 15 significant digits with a modest exponent: one rounding of the
   // exact extended value cannot differ from the nearest double.
-  const char* answers[] = {"0.3",    "1.1",      "2.675", "0.01",  "123.456", "999.999",
-                           "0.0005", "3.14159",  "1e-5",  "7e22",  "1e23",    "2.5e-7",
-                           "0.7",    "1234.567", "1e-10", "8.3e15"};
+  const char* answers[] = {"0.3",  "1.1",  "2.675", "0.01",   "123.456", "999.999",  "0.0005", "3.14159",
+                           "1e-5", "7e22", "1e23",  "2.5e-7", "0.7",     "1234.567", "1e-10",  "8.3e15"};
   for (const char* answer : answers) {
     SCOPED_TRACE(answer);
     expect_same_double(std::strtod(answer, nullptr), convert_decimal(answer));

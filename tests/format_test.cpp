@@ -86,8 +86,15 @@ TEST(Fixed3, AlignsAndSignsLikeTheResultLines) {
 }
 
 TEST(Fixed3, WideValuesPrintAllTheirDigits) {
-  const double wide[] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1e308, 1e100,
-                         1e40, 1e22, 1e23, 123456789012345678.0, std::ldexp(1.0, 1000)};
+  const double wide[] = {std::numeric_limits<double>::max(),
+                         -std::numeric_limits<double>::max(),
+                         1e308,
+                         1e100,
+                         1e40,
+                         1e22,
+                         1e23,
+                         123456789012345678.0,
+                         std::ldexp(1.0, 1000)};
   for (const double x : wide) {
     SCOPED_TRACE(reference(x));
     EXPECT_EQ(reference(x), fixed3(x));

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "cp866.h"
 #include "process.h"
@@ -17,8 +17,7 @@ namespace {
 
 using namespace text;
 
-const std::string worked_example =
-    result_lines("107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222");
+const std::string worked_example = result_lines("107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222");
 
 std::string cp866(const std::string& utf8) { return to_cp866(utf8); }
 
@@ -28,11 +27,9 @@ std::string one_iteration() { return std::string(P3) + std::string(P4) + std::st
 TEST(Session, MultiIterationSessionMatchesByteForByte) {
   const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n1\n50\n0.5\n45\n65537\n-\n1\n60\n0\n");
   const std::string expected =
-      first_two_prompts() + one_iteration() + worked_example + std::string(P6) +  //
-      one_iteration() + result_lines("54.761", "86.298", " 5.839", "52.733", " 0.584", " 0.111") +
-      std::string(P6) +  //
-      one_iteration() + result_lines("10.000", "30.000", "10.000", "30.000", " 1.000", "-0.000") +
-      std::string(P6);
+      first_two_prompts() + one_iteration() + worked_example + std::string(P6) +                                      //
+      one_iteration() + result_lines("54.761", "86.298", " 5.839", "52.733", " 0.584", " 0.111") + std::string(P6) +  //
+      one_iteration() + result_lines("10.000", "30.000", "10.000", "30.000", " 1.000", "-0.000") + std::string(P6);
   EXPECT_EQ(cp866(expected), run.out);
   EXPECT_EQ("", run.err);
   EXPECT_EQ(0, run.status);
@@ -47,7 +44,9 @@ TEST(Session, InputConventions) {
       {"plain", "10\n450\n100\n1\n60\n0\n"},
       {"carriage returns dropped wherever they stand", "1\r0\r\n450\r\n\r100\n1\r\n60\r\n0\r\n"},
       {"last line without a line feed", "10\n450\n100\n1\n60\n0"},
-      {"byte 1A ends the input, the bytes before it still answer", "10\n450\n100\n1\n60\n0\x1A" "1\n100\n"},
+      {"byte 1A ends the input, the bytes before it still answer",
+       "10\n450\n100\n1\n60\n0\x1A"
+       "1\n100\n"},
       {"over-long answers keep 79 bytes, the rest of the line is dropped",
        "10" + std::string(498, ' ') + "99\n450\n100e+" + std::string(74, '0') + "1\n1\n60\n0\n"},
       {"unit letters after the number", "10 \x8E\xAC\n450\n100\x82\n1\x80\n60 \xA3\xE0\xA0\xA4\n0\n"},
@@ -88,7 +87,9 @@ TEST(Session, EndOfInputEndsAtOnceWithoutReusingAnswers) {
       {"10\n450\n100\n1\n", p + one_iteration(), 1},
       {"10\n450\n100\n1\n60\n", p + one_iteration() + worked_example + std::string(P6), 0},
       {"10\n450\n100\n1\n60\n1\n", p + one_iteration() + worked_example + std::string(P6) + std::string(P3), 1},
-      {"10\n450\n\x1A" "100\n1\n60\n0\n", p + std::string(P3), 1},
+      {"10\n450\n\x1A"
+       "100\n1\n60\n0\n",
+       p + std::string(P3), 1},
       {"10\n\r", p, 1},
   };
   for (const auto& c : cases) {
@@ -113,9 +114,9 @@ TEST(Session, ContinueAnswers) {
     const char* answer;
     bool continues;
   };
-  const Case cases[] = {{"1", true},    {"  1", true}, {"+1", true},  {"01", true},    {"1.5", true},
-                        {"1 да", true}, {"65537", true}, {"-65535", true}, {"", false}, {"0", false},
-                        {"2", false},   {"-1", false}, {"да", false}, {"+ 1", false}};
+  const Case cases[] = {{"1", true},    {"  1", true},   {"+1", true},     {"01", true},  {"1.5", true},
+                        {"1 да", true}, {"65537", true}, {"-65535", true}, {"", false},   {"0", false},
+                        {"2", false},   {"-1", false},   {"да", false},    {"+ 1", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     // A continuing answer goes straight back to P3, and the input then ends.

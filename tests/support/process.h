@@ -8,10 +8,10 @@
 namespace coilcalc::testing {
 
 struct RunResult {
-  std::string out;  // standard output, unless it went to a file
-  std::string err;  // standard error
-  int status = -1;  // exit status, or -1 when ended by a signal
-  int signal = 0;   // the ending signal, if any
+  std::string out;      // standard output, unless it went to a file
+  std::string err;      // standard error
+  int status = -1;      // exit status, or -1 when ended by a signal
+  int signal = 0;       // the ending signal, if any
   long max_rss_kb = 0;  // the child's peak resident set, in KiB
 };
 
