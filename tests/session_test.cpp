@@ -180,6 +180,9 @@ std::string batch_file(int iterations) {
 }
 
 TEST(Session, BatchRunMemoryStaysFlat) {
+#ifdef COILCALC_SANITIZED
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine grow with the run";
+#endif
   RunOptions few;
   few.stdin_path = batch_file(10000);
   few.stdout_path = "/dev/null";
