@@ -1,6 +1,7 @@
 #include "console.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,6 +12,10 @@ namespace coilcalc {
 namespace {
 
 constexpr char end_of_input_byte = '\x1A';
+
+// Room for the longest prompt in any character set, zero-terminated for the
+// line editor.
+constexpr std::size_t prompt_capacity = 256;
 
 }  // namespace
 
@@ -79,6 +84,53 @@ bool LineReader::refill() {
     ended_ = true;
     return false;
   }
+}
+
+std::optional<Answer> LineReader::ask(std::string_view prompt) {
+  if (editor_ != nullptr) {
+    return read_edited_answer(prompt);
+  }
+  output_.write(prompt);
+  return read_answer();
+}
+
+void LineReader::use_editor(const LineEditor* editor) { editor_ = editor; }
+
+std::optional<Answer> LineReader::read_edited_answer(std::string_view prompt) {
+  if (ended_) {
+    return std::nullopt;
+  }
+  output_.flush();
+  std::array<char, prompt_capacity> prompt_text{};
+  prompt.copy(prompt_text.data(), std::min(prompt.size(), prompt_text.size() - 1));
+  char* const line = editor_->read_line(prompt_text.data());
+  if (line == nullptr) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  Answer answer;
+  bool any_byte = false;
+  for (const char* c = line; *c != '\0'; ++c) {
+    if (*c == end_of_input_byte) {
+      ended_ = true;
+      break;
+    }
+    if (*c == '\r') {
+      continue;
+    }
+    any_byte = true;
+    if (answer.size < answer_capacity) {
+      answer.bytes[answer.size++] = *c;
+    }
+  }
+  if (answer.size > 0) {
+    editor_->remember(answer.bytes.data());
+  }
+  editor_->release(line);
+  if (ended_ && !any_byte) {
+    return std::nullopt;
+  }
+  return answer;
 }
 
 std::optional<Answer> LineReader::read_answer() {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include "line_editor.h"
 
 namespace coilcalc {
 
@@ -58,16 +60,24 @@ class LineReader {
   // out before its answer is awaited.
   LineReader(int fd, ReadCall read_call, Output& output);
 
-  // The next answer, or nothing when the input ends before any byte of it
-  // (end of file, a 1A, a read error).
-  std::optional<Answer> read_answer();
+  // Writes the prompt and reads the answer to it: the next line, or nothing
+  // when the input ends before any byte of it (end of file, a 1A, a read
+  // error).
+  std::optional<Answer> ask(std::string_view prompt);
+
+  // From now on answers are read through the line editor, which shows the
+  // prompt itself. The editor's lines follow the same rules as any other.
+  void use_editor(const LineEditor* editor);
 
  private:
+  std::optional<Answer> read_answer();
+  std::optional<Answer> read_edited_answer(std::string_view prompt);
   bool refill();
 
   int fd_;
   ReadCall read_call_;
   Output& output_;
+  const LineEditor* editor_ = nullptr;
   bool ended_ = false;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

@@ -5,6 +5,7 @@
 #include "console.h"
 #include "dialogue.h"
 #include "fault.h"
+#include "line_editor.h"
 #include "texts.h"
 
 namespace {
@@ -19,5 +20,12 @@ void flush_standard_output() { standard_output.flush(); }
 int main() {
   coilcalc::fault::arm();
   coilcalc::fault::set_flush_action(flush_standard_output);
-  return coilcalc::run_dialogue(standard_input, standard_output, coilcalc::cp866_texts());
+  // Files and pipes get the code page 866 bytes unchanged; a terminal gets
+  // texts it can show, and answers typed with line editing.
+  if (::isatty(STDOUT_FILENO) == 0) {
+    return coilcalc::run_dialogue(standard_input, standard_output, coilcalc::cp866_texts());
+  }
+  const coilcalc::Texts texts = coilcalc::terminal_texts();
+  standard_input.use_editor(coilcalc::load_line_editor());
+  return coilcalc::run_dialogue(standard_input, standard_output, texts);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace coilcalc {
@@ -20,5 +21,21 @@ struct Texts {
 
 // The texts as code page 866 bytes.
 const Texts& cp866_texts();
+
+}  // namespace coilcalc
+
+namespace coilcalc {
+
+// The texts converted from code page 866 into `charset` (an iconv name), or
+// nothing when the set cannot hold them (no Cyrillic letters) or iconv does
+// not know it. Later calls replace the storage of earlier ones.
+std::optional<Texts> texts_in_charset(const char* charset);
+
+// The texts for a terminal, converted once: in the character set of the
+// locale (LC_CTYPE from the environment), or in UTF-8, the default of current
+// terminal emulators, where the locale is C/POSIX or its set has no Cyrillic
+// letters; LC_CTYPE is then set to C.UTF-8, so that the line editor counts
+// the columns of the prompts right.
+Texts terminal_texts();
 
 }  // namespace coilcalc

@@ -1,0 +1,222 @@
+// coilcalc on a real pseudo-terminal: the texts in the terminal's character
+// set, line editing with history, end of input by Ctrl-D; and the code page
+// 866 bytes whenever standard output is not the terminal.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "process.h"
+#include "texts.h"
+
+namespace coilcalc::testing {
+namespace {
+
+using namespace text;
+
+const std::string worked_example = result_lines("107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222");
+
+// The program on the slave side of a pseudo-terminal, with a locale of our
+// choosing; optionally with standard output on a pipe instead.
+class PtyRun {
+ public:
+  PtyRun(const std::string& lang, bool stdout_to_pipe = false) {
+    int out_pipe[2] = {-1, -1};
+    if (stdout_to_pipe && ::pipe(out_pipe) != 0) {
+      return;
+    }
+    std::vector<std::string> command = program_command();
+    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "EDITRC", "INPUTRC"}) {
+        ::unsetenv(name);
+      }
+      ::setenv("LANG", lang.c_str(), 1);
+      ::setenv("TERM", "xterm", 1);
+      ::setenv("HOME", ::testing::TempDir().c_str(), 1);  // no editrc of the user's
+      if (stdout_to_pipe) {
+        ::dup2(out_pipe[1], STDOUT_FILENO);
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+      }
+      std::vector<char*> argv;
+      for (auto& word : command) {
+        argv.push_back(word.data());
+      }
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    if (stdout_to_pipe) {
+      ::close(out_pipe[1]);
+      pipe_ = out_pipe[0];
+    }
+  }
+  ~PtyRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(master_);
+    if (pipe_ >= 0) {
+      ::close(pipe_);
+    }
+  }
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+
+  // Reads the terminal until `expected` has appeared after what earlier
+  // calls found; carriage returns of the terminal's line ends are dropped.
+  bool wait_for(const std::string& expected) {
+    while (screen_.find(expected, found_) == std::string::npos) {
+      if (!read_some(master_, screen_, true)) {
+        return false;
+      }
+    }
+    found_ = screen_.find(expected, found_) + expected.size();
+    return true;
+  }
+  void type(const std::string& keys) {
+    EXPECT_EQ(static_cast<ssize_t>(keys.size()), ::write(master_, keys.data(), keys.size()));
+  }
+  std::string piped_output() {
+    std::string out;
+    while (read_some(pipe_, out, false)) {
+    }
+    return out;
+  }
+  int wait() {
+    // Keep draining the terminal, so that the program never blocks on it.
+    std::string rest;
+    while (read_some(master_, rest, true)) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& screen() const { return screen_; }
+
+ private:
+  static bool read_some(int fd, std::string& into, bool drop_cr) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) {
+      return false;
+    }
+    char chunk[4096];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) {
+      return false;  // EIO once the slave side is closed
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      if (!drop_cr || chunk[i] != '\r') {
+        into += chunk[i];
+      }
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int pipe_ = -1;
+  std::string screen_;
+  std::size_t found_ = 0;
+};
+
+// Answers each prompt once it is on the screen, and checks the result lines.
+void run_worked_example(PtyRun& run) {
+  const std::pair<std::string_view, const char*> steps[] = {
+      {P1, "10\r"}, {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}};
+  for (const auto& [prompt, answer] : steps) {
+    ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
+    run.type(answer);
+  }
+  ASSERT_TRUE(run.wait_for(worked_example)) << run.screen();
+  ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
+}
+
+TEST(Terminal, TextsArriveInUtf8) {
+  for (const char* lang : {"C.UTF-8", "C", "POSIX"}) {
+    SCOPED_TRACE(lang);
+    PtyRun run(lang);
+    run_worked_example(run);
+    run.type("0\r");
+    EXPECT_EQ(0, run.wait());
+  }
+}
+
+TEST(Terminal, PipedOutputStaysCodePage866) {
+  PtyRun run("C.UTF-8", true);
+  for (const char* answer : {"10\r", "450\r", "100\r", "1\r", "60\r", "0\r"}) {
+    run.type(answer);
+  }
+  const std::string expected = to_cp866(std::string(P1) + std::string(P2) + std::string(P3) + std::string(P4) +
+                                        std::string(P5) + worked_example + std::string(P6));
+  EXPECT_EQ(expected, run.piped_output());
+  EXPECT_EQ(0, run.wait());
+}
+
+TEST(Terminal, UpArrowRecallsAnEarlierAnswer) {
+  PtyRun run("C.UTF-8");
+  run_worked_example(run);
+  run.type("1\r");
+  // History: 10, 450, 100, 1, 60, 1; four steps back is the voltage.
+  ASSERT_TRUE(run.wait_for(std::string(P3))) << run.screen();
+  run.type("\x1b[A\x1b[A\x1b[A\x1b[A\r");
+  ASSERT_TRUE(run.wait_for(std::string(P4))) << run.screen();
+  run.type("1\r");
+  ASSERT_TRUE(run.wait_for(std::string(P5))) << run.screen();
+  run.type("60\r");
+  EXPECT_TRUE(run.wait_for(worked_example)) << run.screen();
+  ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
+  run.type("0\r");
+  EXPECT_EQ(0, run.wait());
+}
+
+TEST(Terminal, CtrlDEndsTheInput) {
+  {
+    SCOPED_TRACE("at the R1 prompt");
+    PtyRun run("C.UTF-8");
+    ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+    run.type("\x04");
+    EXPECT_EQ(1, run.wait());
+  }
+  {
+    SCOPED_TRACE("at the continue question");
+    PtyRun run("C.UTF-8");
+    run_worked_example(run);
+    run.type("\x04");
+    EXPECT_EQ(0, run.wait());
+  }
+}
+
+TEST(TerminalTexts, ConvertIntoSetsThatHoldCyrillic) {
+  const auto utf8 = texts_in_charset("UTF-8");
+  ASSERT_TRUE(utf8.has_value());
+  EXPECT_EQ(P1, utf8->prompts[ask_r1]);
+  EXPECT_EQ(P4, utf8->prompts[ask_coil_current]);
+  EXPECT_EQ(" А, c фазой 90 град\n", utf8->l3[1]);
+
+  const auto koi8 = texts_in_charset("KOI8-R");
+  ASSERT_TRUE(koi8.has_value());
+  EXPECT_EQ("\xF0\xCF\xD6\xC1\xCC\xD5\xCA\xD3\xD4\xC1 ", koi8->prompts[ask_r1].substr(0, 11));  // Пожалуйста
+
+  const auto cp866 = texts_in_charset("CP866");
+  ASSERT_TRUE(cp866.has_value());
+  EXPECT_EQ(cp866_texts().prompts[ask_continue], cp866->prompts[ask_continue]);
+
+  EXPECT_FALSE(texts_in_charset("ISO-8859-1").has_value());  // no Cyrillic letters
+  EXPECT_FALSE(texts_in_charset("ANSI_X3.4-1968").has_value());
+  EXPECT_FALSE(texts_in_charset("no such set").has_value());
+}
+
+}  // namespace
+}  // namespace coilcalc::testing
