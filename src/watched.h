@@ -8,6 +8,8 @@
 // flag test that should see it.
 #pragma once
 
+#include <cmath>
+
 #include "fault.h"
 
 namespace coilcalc {
@@ -38,6 +40,12 @@ inline Watched watch(double a, double b, Operation operation) {
   double result = operation(a, b);
   pin(result);
   fault::check();
+  // The compiler may emit a commutative operation with its operands swapped,
+  // while the hardware passes on the NaN of the first: a NaN left operand is
+  // the result, whatever order the instruction has.
+  if (std::isnan(a)) {
+    result = a;
+  }
   return result;
 }
 

@@ -51,6 +51,11 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   for (char** e = environ; *e != nullptr; ++e) {
     env_strings.emplace_back(*e);
   }
+  if (!options.prefix.empty()) {
+    // LeakSanitizer cannot work under ptrace; a sanitizer build's traced
+    // child would fail at exit.
+    env_strings.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  }
   for (const auto& extra : options.environment) {
     env_strings.push_back(extra);
   }
