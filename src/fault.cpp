@@ -8,14 +8,6 @@
 namespace coilcalc::fault {
 namespace {
 
-// The mechanism: explicit tests of the sticky flags after every operation
-// that can raise a watched condition, instead of hardware traps. Traps cannot
-// be enabled on most aarch64 cores (feenableexcept fails there), while the
-// flags exist on every IEEE 754 platform; a test right after each operation
-// stops the run before the next one executes, which is all that a trap would
-// give, and needs no signal handler.
-constexpr int watched_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 constexpr std::string_view termination_line = "Abnormal program termination\r\n";
 static_assert(termination_line.size() == 30);
 
@@ -36,13 +28,6 @@ FlushAction flush_action = default_flush;
 void arm() {
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);
-}
-
-void check() {
-  const int raised = std::fetestexcept(watched_flags);
-  if (raised != 0) [[unlikely]] {
-    stop(condition_of(raised));
-  }
 }
 
 Condition condition_of(int raised_flags) {

@@ -6,11 +6,20 @@
 // results and subnormal operands pass silently.
 #pragma once
 
+#include <cfenv>
 #include <string_view>
 
 namespace coilcalc::fault {
 
 enum class Condition { invalid, divide_by_zero, overflow };
+
+// The mechanism: explicit tests of the sticky flags after every operation
+// that can raise a watched condition, instead of hardware traps. Traps cannot
+// be enabled on most aarch64 cores (feenableexcept fails there), while the
+// flags exist on every IEEE 754 platform; a test right after each operation
+// stops the run before the next one executes, which is all that a trap would
+// give, and needs no signal handler.
+inline constexpr int watched_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 inline constexpr int exit_status = 3;
 
@@ -18,20 +27,40 @@ inline constexpr int exit_status = 3;
 // main; nothing changes the floating-point environment afterwards.
 void arm();
 
-// Stops the run if an operation since the last check raised a watched
-// condition. Every watched operation is followed by one (see watched.h).
-void check();
-
 // Names the condition of a set of raised flags: invalid before division by
 // zero before overflow.
 Condition condition_of(int raised_flags);
 
-// The text of the fault line for a condition, with its line end.
-std::string_view fault_line(Condition condition);
-
 // Flushes the waiting standard output, writes the two lines to standard error
 // and ends the process. Never returns.
 [[noreturn]] void stop(Condition condition);
+
+// The watched flags raised so far. On x86-64 every binary64 operation and
+// the elementary functions run on SSE, whose sticky flags are in MXCSR at the
+// bit positions of the FE_ constants: one inline read instead of a library
+// call that reads the x87 status word as well. The only x87 arithmetic is the
+// conversion's extended scaling, whose one possible fault, an overflow, it
+// tests itself (conversion.cpp).
+inline int raised_flags() {
+#if defined(__x86_64__) && defined(__SSE2_MATH__)
+  static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08);
+  return static_cast<int>(__builtin_ia32_stmxcsr()) & watched_flags;
+#else
+  return std::fetestexcept(watched_flags);
+#endif
+}
+
+// Stops the run if an operation since the last check raised a watched
+// condition. Every watched operation is followed by one (see watched.h).
+inline void check() {
+  const int raised = raised_flags();
+  if (raised != 0) [[unlikely]] {
+    stop(condition_of(raised));
+  }
+}
+
+// The text of the fault line for a condition, with its line end.
+std::string_view fault_line(Condition condition);
 
 // What stop() runs. The program's own action is the default; the fuzz target
 // installs one that leaves the run without ending the process.
