@@ -19,7 +19,7 @@ constexpr std::size_t prompt_capacity = 256;
 
 }  // namespace
 
-Output::Output(int fd, WriteCall write_call) : fd_(fd), write_call_(write_call) {}
+Output::Output(int fd, WriteCall write_call) noexcept : fd_(fd), write_call_(write_call) {}
 
 void Output::write(std::string_view bytes) {
   while (bytes.size() > capacity - used_) {
@@ -66,7 +66,8 @@ void Output::fail(int error) {
   _exit(1);
 }
 
-LineReader::LineReader(int fd, ReadCall read_call, Output& output) : fd_(fd), read_call_(read_call), output_(output) {}
+LineReader::LineReader(int fd, ReadCall read_call, Output& output) noexcept
+    : fd_(fd), read_call_(read_call), output_(output) {}
 
 bool LineReader::refill() {
   output_.flush();

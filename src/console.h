@@ -31,9 +31,9 @@ using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t size);
 // and one line on standard error that names it.
 class Output {
  public:
-  static constexpr std::size_t capacity = 64 * 1024;
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
 
-  explicit Output(int fd, WriteCall write_call);
+  explicit Output(int fd, WriteCall write_call) noexcept;
 
   void write(std::string_view bytes);
   // Appends "%6.3f" of x.
@@ -54,11 +54,11 @@ class Output {
 // still counts, and the byte 1A ends the input for the rest of the run.
 class LineReader {
  public:
-  static constexpr std::size_t capacity = 64 * 1024;
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
 
   // The output is flushed before every read that may block, so a prompt is
   // out before its answer is awaited.
-  LineReader(int fd, ReadCall read_call, Output& output);
+  LineReader(int fd, ReadCall read_call, Output& output) noexcept;
 
   // Writes the prompt and reads the answer to it: the next line, or nothing
   // when the input ends before any byte of it (end of file, a 1A, a read

@@ -68,11 +68,13 @@ std::optional<Texts> texts_in_charset(const char* charset) {
 }
 
 Texts terminal_texts() {
-  std::setlocale(LC_CTYPE, "");
+  // A locale that cannot be set leaves C, whose set holds no Cyrillic: the
+  // fallback below.
+  static_cast<void>(std::setlocale(LC_CTYPE, ""));
   if (auto texts = texts_in_charset(::nl_langinfo(CODESET))) {
     return *texts;
   }
-  std::setlocale(LC_CTYPE, "C.UTF-8");
+  static_cast<void>(std::setlocale(LC_CTYPE, "C.UTF-8"));
   return *texts_in_charset(fallback_charset);
 }
 
