@@ -16,6 +16,8 @@ namespace {
 constexpr const char* library_name = "libedit.so.2";
 
 LineEditor editor;
+// Open for the rest of the run: the editor's functions live in it.
+void* library = nullptr;
 
 }  // namespace
 
@@ -23,7 +25,7 @@ const LineEditor* load_line_editor() {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return nullptr;
   }
-  void* library = ::dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
+  library = ::dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     return nullptr;
   }
@@ -32,6 +34,7 @@ const LineEditor* load_line_editor() {
   auto* add = reinterpret_cast<decltype(&::add_history)>(::dlsym(library, "add_history"));
   if (read_line == nullptr || add == nullptr) {
     ::dlclose(library);
+    library = nullptr;
     return nullptr;
   }
   editor.read_line = read_line;
