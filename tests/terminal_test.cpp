@@ -101,8 +101,11 @@ class PtyRun {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+    signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // The signal that ended the program, after wait().
+  int ending_signal() const { return signal_; }
   const std::string& screen() const { return screen_; }
 
  private:
@@ -127,6 +130,7 @@ class PtyRun {
   pid_t pid_ = -1;
   int master_ = -1;
   int pipe_ = -1;
+  int signal_ = 0;
   std::string screen_;
   std::size_t found_ = 0;
 };
@@ -179,6 +183,14 @@ TEST(Terminal, UpArrowRecallsAnEarlierAnswer) {
   ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
   run.type("0\r");
   EXPECT_EQ(0, run.wait());
+}
+
+TEST(Terminal, CtrlCInterruptsAtAPrompt) {
+  PtyRun run("C.UTF-8");
+  ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+  run.type("12\x03");
+  EXPECT_EQ(-1, run.wait());
+  EXPECT_EQ(SIGINT, run.ending_signal());
 }
 
 TEST(Terminal, CtrlDEndsTheInput) {
