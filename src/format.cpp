@@ -12,13 +12,32 @@ constexpr int significand_bits = 52;
 constexpr int exponent_bias = 1075;  // a double is m * 2^(biased - 1075)
 constexpr std::uint64_t hidden_bit = std::uint64_t{1} << significand_bits;
 
+// "00" to "99", for writing digits two at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void write_pair(std::uint64_t value_below_100, char* at) { std::memcpy(at, &digit_pairs[2 * value_below_100], 2); }
+
 // Digits of an unsigned integer, written backwards from end; returns the new
 // start.
 char* write_digits_backwards(std::uint64_t value, char* end) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    end -= 2;
+    write_pair(value % 100, end);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    write_pair(value, end);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
   return end;
 }
 
@@ -67,11 +86,57 @@ char* write_wide_integer_backwards(std::uint64_t m, int shift, char* end) {
   }
 }
 
+// The text of a value held as a count of thousandths, at most 2^62, written
+// straight into out: the integer digits, the point and three decimals, after
+// the sign. The shortest such text, 0.000, has five characters, so one space
+// at most pads it to six.
+std::size_t write_thousandths(bool negative, std::uint64_t thousandths, char* out) {
+  const std::uint64_t integer = thousandths / 1000;
+  const std::uint64_t decimals = thousandths % 1000;
+  std::size_t integer_digits = 1;
+  for (std::uint64_t bound = 10; integer >= bound; bound *= 10) {  // integer < 10^16: no overflow
+    ++integer_digits;
+  }
+  char* p = out;
+  if ((negative ? 1 : 0) + integer_digits + 4 < fixed3_width) {
+    *p++ = ' ';
+  }
+  if (negative) {
+    *p++ = '-';
+  }
+  char* const point = p + integer_digits;
+  write_digits_backwards(integer, point);
+  point[0] = '.';
+  point[1] = static_cast<char>('0' + decimals / 100);
+  write_pair(decimals % 100, point + 2);
+  return static_cast<std::size_t>(point + 4 - out);
+}
+
 std::size_t right_aligned(const char* text, std::size_t length, char* out) {
   std::size_t padding = length < fixed3_width ? fixed3_width - length : 0;
   std::memset(out, ' ', padding);
   std::memcpy(out + padding, text, length);
   return padding + length;
+}
+
+// The doubles of 2^52 and above, which are integers, and the infinities and
+// NaNs: rare in a result line, so kept out of the main path.
+[[gnu::noinline]] std::size_t format_integer_or_special(bool negative, int biased, std::uint64_t fraction, char* out) {
+  if (biased == 0x7FF) {
+    const char* text = fraction != 0 ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF");
+    return right_aligned(text, 4, out);
+  }
+  const std::uint64_t m = fraction | hidden_bit;
+  const int e = biased - exponent_bias;
+  std::array<char, fixed3_capacity> text{};
+  char* const end = text.data() + text.size();
+  char* const point = end - 4;
+  std::memcpy(point, ".000", 4);
+  char* start = e <= 10 ? write_digits_backwards(m << e, point) : write_wide_integer_backwards(m, e, point);
+  if (negative) {
+    *--start = '-';
+  }
+  return right_aligned(start, static_cast<std::size_t>(end - start), out);
 }
 
 }  // namespace
@@ -82,49 +147,26 @@ std::size_t format_fixed3(double x, char* out) {
   const int biased = static_cast<int>((bits >> significand_bits) & 0x7FF);
   const std::uint64_t fraction = bits & (hidden_bit - 1);
 
-  if (biased == 0x7FF) {
-    const char* text = fraction != 0 ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF");
-    return right_aligned(text, 4, out);
-  }
-
-  const std::uint64_t m = biased == 0 ? fraction : (fraction | hidden_bit);
   const int e = (biased == 0 ? 1 : biased) - exponent_bias;
-
-  std::array<char, fixed3_capacity> text{};
-  char* const end = text.data() + text.size();
-  char* start = nullptr;
   if (e >= 0) {
-    // An integer: the decimals are zeros.
-    char* const point = end - 4;
-    std::memcpy(point, ".000", 4);
-    start = e <= 10 ? write_digits_backwards(m << e, point) : write_wide_integer_backwards(m, e, point);
-  } else {
-    // m * 1000 < 2^63, so the value in thousandths splits exactly into an
-    // integer part and a remainder of -e bits, rounded half to even.
-    const std::uint64_t thousandths = m * 1000;
-    const int shift = -e;
-    std::uint64_t rounded = 0;
-    if (shift < 64) {
-      rounded = thousandths >> shift;
-      const std::uint64_t remainder = thousandths & ((std::uint64_t{1} << shift) - 1);
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      if (remainder > half || (remainder == half && (rounded & 1) != 0)) {
-        ++rounded;
-      }
-    }  // else the value is below half a thousandth and rounds to zero
-    char* p = end;
-    std::uint64_t decimals = rounded % 1000;
-    for (int d = 0; d < 3; ++d) {
-      *--p = static_cast<char>('0' + decimals % 10);
-      decimals /= 10;
+    return format_integer_or_special(negative, biased, fraction, out);
+  }
+
+  // m * 1000 < 2^63, so the value in thousandths splits exactly into an
+  // integer part and a remainder of -e bits, rounded half to even.
+  const std::uint64_t m = biased == 0 ? fraction : (fraction | hidden_bit);
+  const std::uint64_t thousandths = m * 1000;
+  const int shift = -e;
+  std::uint64_t rounded = 0;
+  if (shift < 64) {
+    rounded = thousandths >> shift;
+    const std::uint64_t remainder = thousandths & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (remainder > half || (remainder == half && (rounded & 1) != 0)) {
+      ++rounded;
     }
-    *--p = '.';
-    start = write_digits_backwards(rounded / 1000, p);
-  }
-  if (negative) {
-    *--start = '-';
-  }
-  return right_aligned(start, static_cast<std::size_t>(end - start), out);
+  }  // else the value is below half a thousandth and rounds to zero
+  return write_thousandths(negative, rounded, out);
 }
 
 }  // namespace coilcalc

@@ -1,0 +1,170 @@
+// Differential tests: the "%6.3f" formatter against the C library's snprintf
+// over millions of doubles, chosen where a rounding or a digit count goes
+// wrong first.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "format.h"
+
+namespace coilcalc {
+namespace {
+
+// Formats each value both ways and keeps the first few that differ, so that
+// a failure shows examples instead of millions of lines.
+class FormatComparison {
+ public:
+  void check(double x) {
+    if (!std::isfinite(x)) {
+      return;  // +INF and +NAN are this format's own, not the C library's
+    }
+    check_one(x);
+    check_one(-x);
+  }
+
+  // x and the doubles one unit in the last place on either side of it.
+  void check_with_neighbours(double x) {
+    check(x);
+    check(std::nextafter(x, -std::numeric_limits<double>::infinity()));
+    check(std::nextafter(x, std::numeric_limits<double>::infinity()));
+  }
+
+  std::string report() const {
+    std::string text = std::to_string(mismatches_) + " of " + std::to_string(compared_) + " differ";
+    for (const std::string& example : examples_) {
+      text += "\n  " + example;
+    }
+    return text;
+  }
+
+  bool all_equal() const { return mismatches_ == 0; }
+
+ private:
+  void check_one(double x) {
+    ++compared_;
+    char ours[fixed3_capacity];
+    const std::size_t size = format_fixed3(x, ours);
+    char theirs[fixed3_capacity + 8];
+    const int length = std::snprintf(theirs, sizeof theirs, "%6.3f", x);
+    if (static_cast<std::size_t>(length) == size && std::memcmp(ours, theirs, size) == 0) {
+      return;
+    }
+    ++mismatches_;
+    if (examples_.size() < 10) {
+      char hex[64];
+      std::snprintf(hex, sizeof hex, "%a", x);
+      examples_.push_back(std::string(hex) + ": \"" + std::string(ours, size) + "\", snprintf \"" +
+                          std::string(theirs, static_cast<std::size_t>(length)) + "\"");
+    }
+  }
+
+  std::size_t compared_ = 0;
+  std::size_t mismatches_ = 0;
+  std::vector<std::string> examples_;
+};
+
+TEST(FormatDifferential, ExactTiesAndTheirNeighbours) {
+  // The ties at the third decimal that a double can hold exactly are the odd
+  // multiples of 1/16: 0.0625, 0.1875, 1.3125, ... They exist up to 2^49.
+  FormatComparison comparison;
+  for (std::uint64_t k = 1; k < 200000; k += 2) {
+    comparison.check_with_neighbours(static_cast<double>(k) / 16);
+  }
+  std::mt19937_64 random(1);
+  for (int i = 0; i < 200000; ++i) {
+    const int bits = 18 + i % 36;  // odd numerators of 18 to 53 bits
+    const std::uint64_t k = (random() >> (64 - bits)) | 1;
+    comparison.check_with_neighbours(static_cast<double>(k) / 16);
+  }
+  EXPECT_TRUE(comparison.all_equal()) << comparison.report();
+}
+
+TEST(FormatDifferential, NearestDoublesToDecimalTies) {
+  // n + 0.0005 is no double: the nearest one lies a hair above or below, and
+  // rounding must follow the exact binary value, not the decimal tie.
+  FormatComparison comparison;
+  std::mt19937_64 random(2);
+  std::uniform_int_distribution<std::uint64_t> thousandths(0, 2000000000);
+  for (int i = 0; i < 300000; ++i) {
+    const double tie = (static_cast<double>(thousandths(random)) + 0.5) / 1000;
+    comparison.check_with_neighbours(tie);
+  }
+  EXPECT_TRUE(comparison.all_equal()) << comparison.report();
+}
+
+TEST(FormatDifferential, RandomValuesOfEveryMagnitude) {
+  FormatComparison comparison;
+  std::mt19937_64 random(3);
+  // Random significands at every binary exponent of the format.
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    for (int i = 0; i < 100; ++i) {
+      const auto significand = static_cast<double>((random() >> 11) | (std::uint64_t{1} << 52));
+      comparison.check(std::ldexp(significand, exponent - 52));
+    }
+  }
+  // Random bit patterns, and values of result-line size, 10^-4 to 10^6.
+  std::uniform_real_distribution<double> decade(-4.0, 6.0);
+  for (int i = 0; i < 200000; ++i) {
+    comparison.check(std::bit_cast<double>(random()));
+  }
+  for (int i = 0; i < 600000; ++i) {
+    comparison.check(std::pow(10.0, decade(random)));
+  }
+  EXPECT_TRUE(comparison.all_equal()) << comparison.report();
+}
+
+TEST(FormatDifferential, SubnormalsZerosAndPowersOfTen) {
+  FormatComparison comparison;
+  comparison.check(0.0);
+  comparison.check_with_neighbours(std::numeric_limits<double>::denorm_min());
+  comparison.check_with_neighbours(std::numeric_limits<double>::min());
+  comparison.check_with_neighbours(std::numeric_limits<double>::max());
+  std::mt19937_64 random(4);
+  for (int i = 0; i < 100000; ++i) {
+    comparison.check(std::bit_cast<double>(random() >> 12));  // a zero exponent field
+  }
+  for (int n = -330; n <= 308; ++n) {
+    const double power = std::strtod(("1e" + std::to_string(n)).c_str(), nullptr);
+    if (power != 0) {
+      comparison.check_with_neighbours(power);
+      comparison.check_with_neighbours(power / 2);  // 5 * 10^(n-1)
+    }
+  }
+  EXPECT_TRUE(comparison.all_equal()) << comparison.report();
+}
+
+TEST(FormatDifferential, ValuesNearAndBeyondTenToTheFifteen) {
+  // Around 10^15 a double's spacing passes a thousandth, at 2^52 every double
+  // is an integer, and past 2^63 the integer needs more than 64 bits.
+  FormatComparison comparison;
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> decade(14.0, 25.0);
+  for (int i = 0; i < 300000; ++i) {
+    comparison.check(std::pow(10.0, decade(random)));
+  }
+  for (const double edge : {1e15, 1e16, 0x1p49, 0x1p52, 0x1p53, 0x1p63, 0x1p64, 1e19, 1e20}) {
+    double x = edge;
+    for (int i = 0; i < 1000; ++i) {
+      comparison.check(x);
+      x = std::nextafter(x, 0.0);
+    }
+    x = edge;
+    for (int i = 0; i < 1000; ++i) {
+      comparison.check(x);
+      x = std::nextafter(x, std::numeric_limits<double>::infinity());
+    }
+  }
+  EXPECT_TRUE(comparison.all_equal()) << comparison.report();
+}
+
+}  // namespace
+}  // namespace coilcalc
