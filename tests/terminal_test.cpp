@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <clocale>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -152,6 +154,50 @@ TEST(Terminal, TextsArriveInUtf8) {
     SCOPED_TRACE(lang);
     PtyRun run(lang);
     run_worked_example(run);
+    run.type("0\r");
+    EXPECT_EQ(0, run.wait());
+  }
+}
+
+// The UTF-8 text in another character set, converted by iconv here.
+std::string in_charset(const std::string& utf8, const char* charset) {
+  const iconv_t converter = ::iconv_open(charset, "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* to = out.data();
+  std::size_t out_left = out.size();
+  ::iconv(converter, &in, &in_left, &to, &out_left);
+  ::iconv_close(converter);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+bool locale_installed(const char* name) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  const bool installed = std::setlocale(LC_CTYPE, name) != nullptr;
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return installed;
+}
+
+TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
+  struct Case {
+    const char* lang;
+    const char* charset;  // what the terminal should receive
+  };
+  const Case cases[] = {
+      {"ru_RU.KOI8-R", "KOI8-R"}, {"en_US.ISO-8859-1", "UTF-8"},  // no Cyrillic letters in that set
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    if (!locale_installed(c.lang)) {
+      GTEST_SKIP() << c.lang << " is not installed (localedef makes it)";
+    }
+    PtyRun run(c.lang);
+    ASSERT_TRUE(run.wait_for(in_charset(std::string(P1), c.charset))) << run.screen();
+    run.type("10\r450\r100\r1\r60\r");
+    EXPECT_TRUE(run.wait_for(in_charset(worked_example, c.charset))) << run.screen();
+    ASSERT_TRUE(run.wait_for(in_charset(std::string(P6), c.charset))) << run.screen();
     run.type("0\r");
     EXPECT_EQ(0, run.wait());
   }
