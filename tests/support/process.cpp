@@ -73,7 +73,7 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     if (options.close_stdin) {
       ::close(STDIN_FILENO);
     } else if (!options.stdin_path.empty()) {

@@ -25,6 +25,9 @@ struct RunOptions {
   bool close_stdin = false;
   // Close the read end of the stdout pipe after this many bytes (-1: never).
   long close_stdout_after = -1;
+  // Start the child with SIGPIPE ignored, so that writing to a closed pipe
+  // fails with EPIPE instead of ending it.
+  bool ignore_sigpipe = false;
   // Extra environment entries, NAME=value.
   std::vector<std::string> environment;
   // Words to put in front of the program (strace, ...).
