@@ -62,18 +62,18 @@ double signed_value(bool negative, double magnitude) { return negative ? -magnit
 
 DecimalToken tokenize_decimal(std::string_view answer) {
   DecimalToken token;
-  std::size_t i = 0;
-  const auto at = [&](std::size_t k) -> unsigned char {
-    return k < answer.size() ? static_cast<unsigned char>(answer[k]) : 0;
-  };
-  while (i < answer.size() && is_space(at(i))) {
-    ++i;
+  const char* p = answer.data();
+  const char* const end = p + answer.size();
+  // The byte under the cursor, or 0 past the end of the answer.
+  const auto peek = [&]() -> unsigned char { return p < end ? static_cast<unsigned char>(*p) : 0; };
+
+  while (is_space(peek())) {
+    ++p;
   }
-  const bool signed_answer = at(i) == '+' || at(i) == '-';
-  if (signed_answer) {
-    token.negative = at(i) == '-';
-    ++i;
-    const std::string_view rest = answer.substr(i);
+  if (peek() == '+' || peek() == '-') {
+    token.negative = *p == '-';
+    ++p;
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
     if (rest.starts_with("INF")) {
       token.kind = DecimalToken::Kind::infinity;
       return token;
@@ -84,53 +84,65 @@ DecimalToken tokenize_decimal(std::string_view answer) {
     }
   }
 
-  int kept = 0;
+  // Counted in locals, which stay in registers: the token is the caller's
+  // memory, which the answer's bytes may alias.
   bool seen_digit = false;
-  bool seen_point = false;
-  for (;; ++i) {
-    const unsigned char c = at(i);
-    if (c == '.' && !seen_point) {
-      seen_point = true;
-      continue;
-    }
-    if (!is_digit(c)) {
-      break;
-    }
+  int kept = 0;
+  std::uint64_t digits = 0;
+  std::int64_t point_digits = 0;
+  std::int64_t dropped_integer_digits = 0;
+  // Before the point: leading zeros are not significant, and each digit
+  // past the kept ones still multiplies the value by ten.
+  for (; peek() == '0'; ++p) {
     seen_digit = true;
-    if (kept == 0 && c == '0') {
-      // A leading zero is not significant, but after the point it still
-      // moves the kept digits to the right.
-      if (seen_point) {
-        saturating_increment(token.point_digits);
-      }
-      continue;
-    }
+  }
+  for (; is_digit(peek()); ++p) {
+    seen_digit = true;
     if (kept < kept_digit_limit) {
-      token.digits = token.digits * 10 + (c - '0');
+      digits = digits * 10 + (*p - '0');
       ++kept;
-      if (seen_point) {
-        saturating_increment(token.point_digits);
+    } else {
+      saturating_increment(dropped_integer_digits);
+    }
+  }
+  // After the point: a zero before the first significant digit, and each
+  // kept digit, moves the kept digits one place to the right.
+  if (peek() == '.') {
+    ++p;
+    if (kept == 0) {
+      for (; peek() == '0'; ++p) {
+        seen_digit = true;
+        saturating_increment(point_digits);
       }
-    } else if (!seen_point) {
-      saturating_increment(token.dropped_integer_digits);
+    }
+    for (; is_digit(peek()); ++p) {
+      seen_digit = true;
+      if (kept < kept_digit_limit) {
+        digits = digits * 10 + (*p - '0');
+        ++kept;
+        saturating_increment(point_digits);
+      }
     }
   }
   if (!seen_digit) {
     return token;
   }
   token.kind = DecimalToken::Kind::number;
+  token.digits = digits;
+  token.point_digits = point_digits;
+  token.dropped_integer_digits = dropped_integer_digits;
 
-  if (at(i) == 'e' || at(i) == 'E') {
-    ++i;
+  if (peek() == 'e' || peek() == 'E') {
+    ++p;
     bool negative_exponent = false;
-    if (at(i) == '+' || at(i) == '-') {
-      negative_exponent = at(i) == '-';
-      ++i;
+    if (peek() == '+' || peek() == '-') {
+      negative_exponent = *p == '-';
+      ++p;
     }
     std::int64_t exponent = 0;
-    for (; is_digit(at(i)); ++i) {
+    for (; is_digit(peek()); ++p) {
       if (exponent < count_saturation) {
-        exponent = exponent * 10 + (at(i) - '0');
+        exponent = exponent * 10 + (*p - '0');
       }
     }
     token.exponent = negative_exponent ? -exponent : exponent;

@@ -1,19 +1,23 @@
-// Differential tests: the "%6.3f" formatter against the C library's snprintf
-// over millions of doubles, chosen where a rounding or a digit count goes
-// wrong first.
+// Differential tests against the C library: the "%6.3f" formatter against
+// snprintf over millions of doubles, chosen where a rounding or a digit count
+// goes wrong first, and the decimal conversion against strtold over random
+// answers of the syntax both read alike.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "conversion.h"
 #include "format.h"
 
 namespace coilcalc {
@@ -164,6 +168,58 @@ TEST(FormatDifferential, ValuesNearAndBeyondTenToTheFifteen) {
     }
   }
   EXPECT_TRUE(comparison.all_equal()) << comparison.report();
+}
+
+// A random answer within the syntax that the conversion and strtold read
+// alike, and with at most 18 significant digits and a power of ten of at most
+// 27 in magnitude: there the conversion's one scaling in long double is the
+// correctly rounded extended value, as strtold's is, and both then round it
+// to double.
+std::string random_answer(std::mt19937_64& random) {
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  const auto digit_run = [&](int length, bool leading_zeros) {
+    std::string digits;
+    for (int i = 0; i < length; ++i) {
+      digits += static_cast<char>('0' + (leading_zeros && pick(2) == 0 ? 0 : pick(10)));
+    }
+    return digits;
+  };
+  std::string answer = std::string(static_cast<std::size_t>(pick(3)), pick(2) == 0 ? ' ' : '\t');
+  answer += "\0+-"[pick(3)];
+  if (answer.back() == '\0') {
+    answer.pop_back();
+  }
+  const int integer_digits = pick(10);
+  const int fraction_digits = std::max(integer_digits == 0 ? 1 : 0, pick(9));
+  answer += digit_run(integer_digits, true);
+  if (fraction_digits > 0 || pick(4) == 0) {
+    answer += '.';
+    answer += digit_run(fraction_digits, integer_digits == 0);
+  }
+  if (pick(3) == 0) {
+    answer += "eE"[pick(2)];
+    answer += std::string("+-").substr(static_cast<std::size_t>(pick(3)), 1);
+    answer += std::to_string(pick(10));
+  }
+  const char* const tails[] = {"", "", " V", "\x82", ",5", ".7", "e", "e+", "z1"};
+  return answer + tails[pick(9)];
+}
+
+TEST(DecimalConversionDifferential, MatchesStrtoldRoundedToDouble) {
+  std::mt19937_64 random(6);
+  std::size_t mismatches = 0;
+  std::string examples;
+  for (int i = 0; i < 1000000; ++i) {
+    const std::string answer = random_answer(random);
+    const auto expected = static_cast<double>(std::strtold(answer.c_str(), nullptr));
+    const double converted = convert_decimal(answer);
+    if (std::bit_cast<std::uint64_t>(expected) != std::bit_cast<std::uint64_t>(converted) && ++mismatches <= 10) {
+      char line[160];
+      std::snprintf(line, sizeof line, "\n  \"%s\": %a, strtold %a", answer.c_str(), converted, expected);
+      examples += line;
+    }
+  }
+  EXPECT_EQ(0U, mismatches) << examples;
 }
 
 }  // namespace
