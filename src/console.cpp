@@ -21,7 +21,7 @@ constexpr std::size_t prompt_capacity = 256;
 
 Output::Output(int fd, WriteCall write_call) noexcept : fd_(fd), write_call_(write_call) {}
 
-void Output::write(std::string_view bytes) {
+void Output::write_through(std::string_view bytes) {
   while (bytes.size() > capacity - used_) {
     const std::size_t room = capacity - used_;
     std::memcpy(buffer_.data() + used_, bytes.data(), room);
@@ -31,13 +31,6 @@ void Output::write(std::string_view bytes) {
   }
   std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
-}
-
-void Output::write_number(double x) {
-  if (capacity - used_ < fixed3_capacity) {
-    flush();
-  }
-  used_ += format_fixed3(x, buffer_.data() + used_);
 }
 
 void Output::flush() {
@@ -135,8 +128,17 @@ std::optional<Answer> LineReader::read_edited_answer(std::string_view prompt) {
 }
 
 std::optional<Answer> LineReader::read_answer() {
-  Answer answer;
-  bool any_byte = false;
+  // Built in place and returned by name, so that the answer is not copied.
+  // Every byte other than a line feed, a 1A or a carriage return is kept
+  // while there is room, so the answer holds a byte exactly when its size is
+  // not zero.
+  std::optional<Answer> result(std::in_place);
+  Answer& answer = *result;
+  const auto keep = [&answer](char c) {
+    if (answer.size < answer_capacity) {
+      answer.bytes[answer.size++] = c;
+    }
+  };
   for (;;) {
     if (position_ == end_ && (ended_ || !refill())) {
       break;
@@ -145,29 +147,34 @@ std::optional<Answer> LineReader::read_answer() {
     const std::size_t available = end_ - position_;
     for (std::size_t i = 0; i < available; ++i) {
       const char c = start[i];
+      // The three bytes with a meaning all lie below 1B: one test passes
+      // every byte of an ordinary answer.
+      if (static_cast<unsigned char>(c) > static_cast<unsigned char>(end_of_input_byte)) [[likely]] {
+        keep(c);
+        continue;
+      }
       if (c == '\n') {
         position_ += i + 1;
-        return answer;
+        return result;
       }
       if (c == end_of_input_byte) {
         ended_ = true;
         position_ = end_;
-        return any_byte ? std::optional<Answer>(answer) : std::nullopt;
+        if (answer.size == 0) {
+          result.reset();
+        }
+        return result;
       }
-      if (c == '\r') {
-        continue;
-      }
-      any_byte = true;
-      if (answer.size < answer_capacity) {
-        answer.bytes[answer.size++] = c;
+      if (c != '\r') {
+        keep(c);
       }
     }
     position_ = end_;
   }
-  if (any_byte) {
-    return answer;
+  if (answer.size == 0) {
+    result.reset();
   }
-  return std::nullopt;
+  return result;
 }
 
 }  // namespace coilcalc

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
+
+#include "format.h"
 #include "line_editor.h"
 
 namespace coilcalc {
@@ -35,12 +38,28 @@ class Output {
 
   explicit Output(int fd, WriteCall write_call) noexcept;
 
-  void write(std::string_view bytes);
+  // The common case, bytes that fit, is inline: the dialogue writes a dozen
+  // short pieces for every iteration.
+  void write(std::string_view bytes) {
+    if (bytes.size() <= capacity - used_) [[likely]] {
+      std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    write_through(bytes);
+  }
   // Appends "%6.3f" of x.
-  void write_number(double x);
+  void write_number(double x) {
+    if (capacity - used_ < fixed3_capacity) [[unlikely]] {
+      flush();
+    }
+    used_ += format_fixed3(x, buffer_.data() + used_);
+  }
   void flush();
 
  private:
+  // Fills the buffer, flushes it, and goes on until the rest fits.
+  void write_through(std::string_view bytes);
   [[noreturn]] void fail(int error);
 
   int fd_;
