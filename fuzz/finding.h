@@ -12,7 +12,7 @@
 namespace coilcalc::fuzzing {
 
 [[noreturn]] inline void finding(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
+  static_cast<void>(std::fprintf(stderr, "%s\n", what.c_str()));
   __sanitizer_report_error_summary(what.c_str());
   std::abort();
 }

@@ -109,7 +109,7 @@ Reading read_answer(std::string_view answer) {
 
 [[noreturn]] void fail(std::string_view answer, const char* what, double result) {
   std::array<char, 128> value{};
-  std::snprintf(value.data(), value.size(), " (result %a, %.17g)", result, result);
+  static_cast<void>(std::snprintf(value.data(), value.size(), " (result %a, %.17g)", result, result));
   coilcalc::fuzzing::finding("answer \"" + std::string(answer) + "\": " + what + value.data());
 }
 
