@@ -62,7 +62,9 @@ void Output::fail(int error) {
 LineReader::LineReader(int fd, ReadCall read_call, Output& output) noexcept
     : fd_(fd), read_call_(read_call), output_(output) {}
 
-bool LineReader::refill() {
+// Out of line: called once per block of input, and inlined it would make the
+// reader save more registers for every answer.
+[[gnu::noinline]] bool LineReader::refill() {
   output_.flush();
   for (;;) {
     const ssize_t got = read_call_(fd_, buffer_.data(), buffer_.size());
@@ -78,14 +80,6 @@ bool LineReader::refill() {
     ended_ = true;
     return false;
   }
-}
-
-std::optional<Answer> LineReader::ask(std::string_view prompt) {
-  if (editor_ != nullptr) {
-    return read_edited_answer(prompt);
-  }
-  output_.write(prompt);
-  return read_answer();
 }
 
 void LineReader::use_editor(const LineEditor* editor) { editor_ = editor; }
@@ -131,12 +125,20 @@ std::optional<Answer> LineReader::read_answer() {
   // Built in place and returned by name, so that the answer is not copied.
   // Every byte other than a line feed, a 1A or a carriage return is kept
   // while there is room, so the answer holds a byte exactly when its size is
-  // not zero.
+  // not zero. The size is counted in a local: a store of a byte of the
+  // answer might alias the member, which would be read again every time.
   std::optional<Answer> result(std::in_place);
   Answer& answer = *result;
-  const auto keep = [&answer](char c) {
-    if (answer.size < answer_capacity) {
-      answer.bytes[answer.size++] = c;
+  std::size_t size = 0;
+  const auto finish = [&](bool line_ended) {
+    answer.size = size;
+    if (!line_ended && size == 0) {
+      result.reset();
+    }
+  };
+  const auto keep = [&](char c) {
+    if (size < answer_capacity) {
+      answer.bytes[size++] = c;
     }
   };
   for (;;) {
@@ -145,24 +147,31 @@ std::optional<Answer> LineReader::read_answer() {
     }
     const char* const start = buffer_.data() + position_;
     const std::size_t available = end_ - position_;
-    for (std::size_t i = 0; i < available; ++i) {
+    // The three bytes with a meaning all lie below 1B, so one test passes
+    // every byte of an ordinary answer. First a run of such bytes, copied
+    // while there is room, then byte by byte up to the end of the line.
+    const std::size_t room = std::min(available, answer_capacity - size);
+    std::size_t i = 0;
+    while (i < room && static_cast<unsigned char>(start[i]) > static_cast<unsigned char>(end_of_input_byte)) {
+      answer.bytes[size + i] = start[i];
+      ++i;
+    }
+    size += i;
+    for (; i < available; ++i) {
       const char c = start[i];
-      // The three bytes with a meaning all lie below 1B: one test passes
-      // every byte of an ordinary answer.
       if (static_cast<unsigned char>(c) > static_cast<unsigned char>(end_of_input_byte)) [[likely]] {
         keep(c);
         continue;
       }
       if (c == '\n') {
         position_ += i + 1;
+        finish(true);
         return result;
       }
       if (c == end_of_input_byte) {
         ended_ = true;
         position_ = end_;
-        if (answer.size == 0) {
-          result.reset();
-        }
+        finish(false);
         return result;
       }
       if (c != '\r') {
@@ -171,9 +180,7 @@ std::optional<Answer> LineReader::read_answer() {
     }
     position_ = end_;
   }
-  if (answer.size == 0) {
-    result.reset();
-  }
+  finish(false);
   return result;
 }
 

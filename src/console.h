@@ -82,7 +82,13 @@ class LineReader {
   // Writes the prompt and reads the answer to it: the next line, or nothing
   // when the input ends before any byte of it (end of file, a 1A, a read
   // error).
-  std::optional<Answer> ask(std::string_view prompt);
+  std::optional<Answer> ask(std::string_view prompt) {
+    if (editor_ != nullptr) [[unlikely]] {
+      return read_edited_answer(prompt);
+    }
+    output_.write(prompt);
+    return read_answer();
+  }
 
   // From now on answers are read through the line editor, which shows the
   // prompt itself. The editor's lines follow the same rules as any other.
