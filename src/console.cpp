@@ -13,6 +13,12 @@ namespace {
 
 constexpr char end_of_input_byte = '\x1A';
 
+// The three bytes with a meaning in an answer, the line feed, the carriage
+// return and 1A, all lie below 1B, so one test passes every ordinary byte.
+constexpr bool is_ordinary(char c) {
+  return static_cast<unsigned char>(c) > static_cast<unsigned char>(end_of_input_byte);
+}
+
 // Room for the longest prompt in any character set, zero-terminated for the
 // line editor.
 constexpr std::size_t prompt_capacity = 256;
@@ -147,19 +153,18 @@ std::optional<Answer> LineReader::read_answer() {
     }
     const char* const start = buffer_.data() + position_;
     const std::size_t available = end_ - position_;
-    // The three bytes with a meaning all lie below 1B, so one test passes
-    // every byte of an ordinary answer. First a run of such bytes, copied
-    // while there is room, then byte by byte up to the end of the line.
+    // First a run of ordinary bytes, copied while there is room, then byte by
+    // byte up to the end of the line.
     const std::size_t room = std::min(available, answer_capacity - size);
     std::size_t i = 0;
-    while (i < room && static_cast<unsigned char>(start[i]) > static_cast<unsigned char>(end_of_input_byte)) {
+    while (i < room && is_ordinary(start[i])) {
       answer.bytes[size + i] = start[i];
       ++i;
     }
     size += i;
     for (; i < available; ++i) {
       const char c = start[i];
-      if (static_cast<unsigned char>(c) > static_cast<unsigned char>(end_of_input_byte)) [[likely]] {
+      if (is_ordinary(c)) [[likely]] {
         keep(c);
         continue;
       }
