@@ -152,19 +152,18 @@ std::size_t format_fixed3(double x, char* out) {
     return format_integer_or_special(negative, biased, fraction, out);
   }
 
-  // m * 1000 < 2^63, so the value in thousandths splits exactly into an
-  // integer part and a remainder of -e bits, rounded half to even.
+  // The value in thousandths is m * 1000 / 2^shift, with m * 1000 < 2^63:
+  // adding just under half of 2^shift, and one more when the quotient is odd,
+  // then shifting rounds it half to even without error (the sum stays below
+  // 2^63 + 2^62).
   const std::uint64_t m = biased == 0 ? fraction : (fraction | hidden_bit);
   const std::uint64_t thousandths = m * 1000;
   const int shift = -e;
   std::uint64_t rounded = 0;
   if (shift < 64) {
-    rounded = thousandths >> shift;
-    const std::uint64_t remainder = thousandths & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (remainder > half || (remainder == half && (rounded & 1) != 0)) {
-      ++rounded;
-    }
+    const std::uint64_t odd = (thousandths >> shift) & 1;
+    rounded = (thousandths + (half - 1) + odd) >> shift;
   }  // else the value is below half a thousandth and rounds to zero
   return write_thousandths(negative, rounded, out);
 }
