@@ -9,8 +9,10 @@ need_packages cmake make clang-14 libclang-rt-14-dev
 
 seconds="${COILCALC_FUZZ_SECONDS:-35}"
 
+# Warnings are not errors here: the house's warning set is g++'s, and
+# clang's -Wconversion means more (sign conversions too).
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCOILCALC_FUZZ=ON -DCOILCALC_TESTS=OFF -DCOILCALC_LINE_EDITOR=OFF -DCOILCALC_WERROR=ON
+  -DCOILCALC_FUZZ=ON -DCOILCALC_TESTS=OFF -DCOILCALC_LINE_EDITOR=OFF -DCOILCALC_WERROR=OFF
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_decimal fuzz_integer fuzz_dialogue
 
 # target:max_len. An answer holds 79 bytes; a dialogue input holds many.
