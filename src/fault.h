@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cfenv>
+#include <cmath>
 #include <string_view>
 
 namespace coilcalc::fault {
@@ -56,6 +57,19 @@ inline void check() {
   const int raised = raised_flags();
   if (raised != 0) [[unlikely]] {
     stop(condition_of(raised));
+  }
+}
+
+// The check after an operation whose rounded result is `result`. Under
+// rounding to nearest each watched condition delivers a result that is not
+// finite: invalid a NaN, division by zero and overflow an infinity. So a
+// finite result proves that its operation raised none of them, and only the
+// others need the flags, whose read waits for every floating-point operation
+// before it to complete. The classification is a quiet test: it raises no
+// flag on a quiet NaN, and no operation here makes a signalling one.
+inline void check_result(double result) {
+  if (!std::isfinite(result)) [[unlikely]] {
+    check();
   }
 }
 

@@ -1,11 +1,12 @@
 // Arithmetic under the fault watch.
 //
-// A Watched value is a double whose every operation is followed by a test of
-// the watched flags, so the first operation that raises invalid, division by
-// zero or overflow stops the run before the next one executes. An empty asm
-// statement on each operand and on each result pins the operation between the
-// tests around it: without it the compiler may move an operation past the
-// flag test that should see it.
+// A Watched value is a double whose every operation is followed by a check
+// that it raised no watched condition (fault.h: the flags are read whenever
+// its result is not finite), so the first operation that raises invalid,
+// division by zero or overflow stops the run before the next one executes.
+// An empty asm statement on each operand and on each result pins the
+// operation between the tests around it: without it the compiler may move an
+// operation past the flag test that should see it.
 #pragma once
 
 #include <cmath>
@@ -32,18 +33,20 @@ struct Watched {
   constexpr Watched(double v) : value(v) {}  // NOLINT(google-explicit-constructor)
 };
 
-// Runs one binary64 operation and checks the flags right after it.
+// Runs one binary64 operation and checks right after it that it raised no
+// watched condition.
 template <typename Operation>
 inline Watched watch(double a, double b, Operation operation) {
   pin(a);
   pin(b);
   double result = operation(a, b);
   pin(result);
-  fault::check();
+  fault::check_result(result);
   // The compiler may emit a commutative operation with its operands swapped,
   // while the hardware passes on the NaN of the first: a NaN left operand is
-  // the result, whatever order the instruction has.
-  if (std::isnan(a)) {
+  // the result, whatever order the instruction has. (A NaN operand makes the
+  // result a NaN, so a finite result needs no look at the operand.)
+  if (!std::isfinite(result) && std::isnan(a)) [[unlikely]] {
     result = a;
   }
   return result;
