@@ -43,7 +43,7 @@ fi
 # continue answer: 1, and 0 after the last iteration. Fixed seed, so the
 # same N gives the same file.
 generate() {
-  mawk -v n="$1" 'BEGIN {
+  awk -v n="$1" 'BEGIN {
     srand(1); print 10; print 450
     for (i = 1; i <= n; i++) {
       printf("%." int(rand() * 4) "f\n", 1 + rand() * 999)
@@ -80,8 +80,8 @@ instructions() {
     echo "n/a (no valgrind)"
     return
   fi
-  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$1" <"$session" >/dev/null 2>"$work/valgrind.log"
-  awk -v n="$iterations" '/^(summary|totals):/ { printf("%.0f", $2 / n); exit }' "$work/callgrind.out"
+  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$(basename "$1").out" "$1" <"$session" >/dev/null 2>"$work/valgrind.log"
+  awk -v n="$iterations" '/^(summary|totals):/ { printf("%.0f", $2 / n); exit }' "$work/callgrind.$(basename "$1").out"
 }
 
 writes() {
@@ -123,6 +123,9 @@ paired_ratio() {
 
 echo "session: $iterations iterations, median of $runs runs"
 report "coilcalc ($coilcalc)" "$coilcalc"
+if command -v readelf >/dev/null; then
+  printf '  shared libraries        %s\n' "$(readelf -d "$coilcalc" | awk -F'[][]' '/NEEDED/ { printf("%s ", $2) }')"
+fi
 if $reference; then
   report "plain C ($plain)" "$plain"
 

@@ -1,0 +1,165 @@
+// Micro-benchmarks of the pieces of one batch iteration: the decimal
+// conversion, the "%6.3f" format, the phasor computation, and whole
+// iterations of the dialogue with memory behind its read and write calls.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/types.h>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "circuit.h"
+#include "console.h"
+#include "conversion.h"
+#include "dialogue.h"
+#include "fault.h"
+#include "format.h"
+#include "texts.h"
+
+namespace coilcalc {
+namespace {
+
+constexpr double R1 = 10;
+constexpr double R2 = 450;
+
+// The coil answers of a realistic batch: a voltage of 1 to 1000 with up to
+// three decimals, a current of 0.01 to 10 and an angle of -180 to 180.
+struct CoilAnswers {
+  std::string voltage;
+  std::string current;
+  std::string angle;
+};
+
+std::string decimal(double value, int decimals) {
+  std::array<char, 32> text{};
+  const int size = std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  return {text.data(), static_cast<std::size_t>(size)};
+}
+
+std::vector<CoilAnswers> coil_answers(std::size_t count) {
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> voltage(1, 1000);
+  std::uniform_real_distribution<double> current(0.01, 10);
+  std::uniform_real_distribution<double> angle(-180, 180);
+  std::uniform_int_distribution<int> decimals(0, 3);
+  std::vector<CoilAnswers> answers;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int voltage_decimals = decimals(random);
+    const int current_decimals = 2 + decimals(random) % 2;
+    const int angle_decimals = decimals(random);
+    answers.push_back({decimal(voltage(random), voltage_decimals), decimal(current(random), current_decimals),
+                       decimal(angle(random), angle_decimals)});
+  }
+  return answers;
+}
+
+std::vector<CircuitInputs> circuit_inputs(const std::vector<CoilAnswers>& answers) {
+  std::vector<CircuitInputs> inputs;
+  const double p = compute_pi();
+  for (const CoilAnswers& a : answers) {
+    inputs.push_back({R1, R2, p, convert_decimal(a.voltage), convert_decimal(a.current), convert_decimal(a.angle)});
+  }
+  return inputs;
+}
+
+// The six numbers of the result lines of each iteration.
+std::vector<double> result_numbers(const std::vector<CircuitInputs>& inputs) {
+  std::vector<double> numbers;
+  for (const CircuitInputs& in : inputs) {
+    const CircuitResults r = compute(in);
+    numbers.insert(numbers.end(), {r.Us, r.fsg, r.u2r, r.f22, r.ii, r.r2_current});
+  }
+  return numbers;
+}
+
+const std::vector<CoilAnswers>& sample_answers() {
+  static const std::vector<CoilAnswers> answers = coil_answers(1024);
+  return answers;
+}
+
+void BM_DecimalConversion(benchmark::State& state) {
+  fault::arm();
+  const auto& answers = sample_answers();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const CoilAnswers& a = answers[i++ % answers.size()];
+    benchmark::DoNotOptimize(convert_decimal(a.voltage));
+    benchmark::DoNotOptimize(convert_decimal(a.angle));
+    benchmark::DoNotOptimize(convert_decimal(a.current));
+  }
+  state.SetItemsProcessed(3 * state.iterations());
+}
+BENCHMARK(BM_DecimalConversion);
+
+void BM_FormatFixed3(benchmark::State& state) {
+  fault::arm();
+  const std::vector<double> numbers = result_numbers(circuit_inputs(sample_answers()));
+  std::array<char, fixed3_capacity> text{};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(format_fixed3(numbers[i++ % numbers.size()], text.data()));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatFixed3);
+
+void BM_Computation(benchmark::State& state) {
+  fault::arm();
+  const std::vector<CircuitInputs> inputs = circuit_inputs(sample_answers());
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(compute(inputs[i++ % inputs.size()]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Computation);
+
+// The answers of a whole session in memory, read by the line reader through
+// this read call; the output goes nowhere.
+std::string_view pending_input;
+
+ssize_t read_memory(int /*fd*/, void* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, pending_input.size());
+  std::memcpy(buffer, pending_input.data(), n);
+  pending_input.remove_prefix(n);
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t discard(int /*fd*/, const void* /*buffer*/, std::size_t size) { return static_cast<ssize_t>(size); }
+
+Output memory_output(-1, discard);
+std::optional<LineReader> memory_input;
+
+// One benchmark iteration is a whole session of state.range(0) dialogue
+// iterations; the items are the dialogue iterations.
+void BM_DialogueIterations(benchmark::State& state) {
+  fault::arm();
+  const auto iterations = static_cast<std::size_t>(state.range(0));
+  std::string session = "10\n450\n";
+  const auto& answers = sample_answers();
+  for (std::size_t i = 0; i < iterations; ++i) {
+    const CoilAnswers& a = answers[i % answers.size()];
+    session += a.voltage + "\n" + a.current + "\n" + a.angle + (i + 1 < iterations ? "\n1\n" : "\n0\n");
+  }
+  for (auto _ : state) {
+    pending_input = session;
+    memory_input.emplace(-1, read_memory, memory_output);  // the last one saw its input end
+    benchmark::DoNotOptimize(run_dialogue(*memory_input, memory_output, cp866_texts()));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DialogueIterations)->Arg(1000);
+
+}  // namespace
+}  // namespace coilcalc
+
+BENCHMARK_MAIN();
