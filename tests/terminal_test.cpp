@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <clocale>
 #include <csignal>
@@ -86,6 +87,19 @@ class PtyRun {
     found_ = screen_.find(expected, found_) + expected.size();
     return true;
   }
+  // Types keys for the line editor. The editor shows its prompt before it
+  // puts the terminal into raw mode, and a Ctrl-D that arrives in between is
+  // taken by the terminal's line discipline instead: wait for raw mode.
+  void answer(const std::string& keys) {
+    termios modes{};
+    for (int waited_ms = 0; waited_ms < 10000; ++waited_ms) {
+      if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
+        break;
+      }
+      ::usleep(1000);
+    }
+    type(keys);
+  }
   void type(const std::string& keys) {
     EXPECT_EQ(static_cast<ssize_t>(keys.size()), ::write(master_, keys.data(), keys.size()));
   }
@@ -95,13 +109,30 @@ class PtyRun {
     }
     return out;
   }
+  // Waits for the end, draining the terminal so that the program never
+  // blocks on it; a program still running after 20 s is killed and counts as
+  // a failure. Returns the exit status, or -1 after a signal.
   int wait() {
-    // Keep draining the terminal, so that the program never blocks on it.
-    std::string rest;
-    while (read_some(master_, rest, true)) {
-    }
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    for (int waited_ms = 0; ::waitpid(pid_, &status, WNOHANG) == 0; waited_ms += 10) {
+      if (waited_ms >= 20000) {
+        termios modes{};
+        ::tcgetattr(master_, &modes);
+        ADD_FAILURE() << "the program did not end; canonical mode " << ((modes.c_lflag & ICANON) != 0)
+                      << "; the screen:\n"
+                      << screen_;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 10) > 0) {
+        char chunk[4096];
+        if (::read(master_, chunk, sizeof chunk) > 0) {
+          continue;
+        }
+      }
+    }
     pid_ = -1;
     signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -137,28 +168,6 @@ class PtyRun {
   std::size_t found_ = 0;
 };
 
-// Answers each prompt once it is on the screen, and checks the result lines.
-void run_worked_example(PtyRun& run) {
-  const std::pair<std::string_view, const char*> steps[] = {
-      {P1, "10\r"}, {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}};
-  for (const auto& [prompt, answer] : steps) {
-    ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
-    run.type(answer);
-  }
-  ASSERT_TRUE(run.wait_for(worked_example)) << run.screen();
-  ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
-}
-
-TEST(Terminal, TextsArriveInUtf8) {
-  for (const char* lang : {"C.UTF-8", "C", "POSIX"}) {
-    SCOPED_TRACE(lang);
-    PtyRun run(lang);
-    run_worked_example(run);
-    run.type("0\r");
-    EXPECT_EQ(0, run.wait());
-  }
-}
-
 // The UTF-8 text in another character set, converted by iconv here.
 std::string in_charset(const std::string& utf8, const char* charset) {
   const iconv_t converter = ::iconv_open(charset, "UTF-8");
@@ -180,6 +189,28 @@ bool locale_installed(const char* name) {
   return installed;
 }
 
+// Answers each prompt once it is on the screen, and checks the result lines.
+void run_worked_example(PtyRun& run, const char* charset = "UTF-8") {
+  const std::pair<std::string_view, const char*> steps[] = {
+      {P1, "10\r"}, {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}};
+  for (const auto& [prompt, answer] : steps) {
+    ASSERT_TRUE(run.wait_for(in_charset(std::string(prompt), charset))) << run.screen();
+    run.answer(answer);
+  }
+  ASSERT_TRUE(run.wait_for(in_charset(worked_example, charset))) << run.screen();
+  ASSERT_TRUE(run.wait_for(in_charset(std::string(P6), charset))) << run.screen();
+}
+
+TEST(Terminal, TextsArriveInUtf8) {
+  for (const char* lang : {"C.UTF-8", "C", "POSIX"}) {
+    SCOPED_TRACE(lang);
+    PtyRun run(lang);
+    run_worked_example(run);
+    run.answer("0\r");
+    EXPECT_EQ(0, run.wait());
+  }
+}
+
 TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
   struct Case {
     const char* lang;
@@ -194,11 +225,8 @@ TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
       GTEST_SKIP() << c.lang << " is not installed (localedef makes it)";
     }
     PtyRun run(c.lang);
-    ASSERT_TRUE(run.wait_for(in_charset(std::string(P1), c.charset))) << run.screen();
-    run.type("10\r450\r100\r1\r60\r");
-    EXPECT_TRUE(run.wait_for(in_charset(worked_example, c.charset))) << run.screen();
-    ASSERT_TRUE(run.wait_for(in_charset(std::string(P6), c.charset))) << run.screen();
-    run.type("0\r");
+    run_worked_example(run, c.charset);
+    run.answer("0\r");
     EXPECT_EQ(0, run.wait());
   }
 }
@@ -217,24 +245,24 @@ TEST(Terminal, PipedOutputStaysCodePage866) {
 TEST(Terminal, UpArrowRecallsAnEarlierAnswer) {
   PtyRun run("C.UTF-8");
   run_worked_example(run);
-  run.type("1\r");
+  run.answer("1\r");
   // History: 10, 450, 100, 1, 60, 1; four steps back is the voltage.
   ASSERT_TRUE(run.wait_for(std::string(P3))) << run.screen();
-  run.type("\x1b[A\x1b[A\x1b[A\x1b[A\r");
+  run.answer("\x1b[A\x1b[A\x1b[A\x1b[A\r");
   ASSERT_TRUE(run.wait_for(std::string(P4))) << run.screen();
-  run.type("1\r");
+  run.answer("1\r");
   ASSERT_TRUE(run.wait_for(std::string(P5))) << run.screen();
-  run.type("60\r");
+  run.answer("60\r");
   EXPECT_TRUE(run.wait_for(worked_example)) << run.screen();
   ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
-  run.type("0\r");
+  run.answer("0\r");
   EXPECT_EQ(0, run.wait());
 }
 
 TEST(Terminal, CtrlCInterruptsAtAPrompt) {
   PtyRun run("C.UTF-8");
   ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
-  run.type("12\x03");
+  run.answer("12\x03");
   EXPECT_EQ(-1, run.wait());
   EXPECT_EQ(SIGINT, run.ending_signal());
 }
@@ -244,14 +272,14 @@ TEST(Terminal, CtrlDEndsTheInput) {
     SCOPED_TRACE("at the R1 prompt");
     PtyRun run("C.UTF-8");
     ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
-    run.type("\x04");
+    run.answer("\x04");
     EXPECT_EQ(1, run.wait());
   }
   {
     SCOPED_TRACE("at the continue question");
     PtyRun run("C.UTF-8");
     run_worked_example(run);
-    run.type("\x04");
+    run.answer("\x04");
     EXPECT_EQ(0, run.wait());
   }
 }
