@@ -17,9 +17,11 @@ constexpr std::string_view sqrt_domain_message = "sqrt: DOMAIN error\n";
 // A quiet test: an ordered comparison would raise invalid on a NaN argument.
 bool trig_argument_usable(double x) { return std::isless(std::fabs(x), trig_argument_limit); }
 
+// A library function that raises a watched condition returns a NaN or an
+// infinity, like the arithmetic (see fault::check_result).
 Watched checked(double result) {
   pin(result);
-  fault::check();
+  fault::check_result(result);
   return result;
 }
 
