@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <strings.h>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -91,12 +92,7 @@ bool convert_texts(const Encoder& encode, Texts& texts) {
 }
 
 bool names(const char* charset, std::initializer_list<const char*> aliases) {
-  for (const char* alias : aliases) {
-    if (::strcasecmp(charset, alias) == 0) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(aliases, [&](const char* alias) { return ::strcasecmp(charset, alias) == 0; });
 }
 
 Texts utf8_texts() {
