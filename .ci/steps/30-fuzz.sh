@@ -18,9 +18,9 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzz_decimal fuzz_integer fuzz_di
 # target:max_len. An answer holds 79 bytes; a dialogue input holds many.
 targets=(fuzz_decimal:79 fuzz_integer:79 fuzz_dialogue:2048)
 pids=()
-for spec in "${targets[@]}"; do
-  name="${spec%%:*}"
-  max_len="${spec##*:}"
+for target in "${targets[@]}"; do
+  name="${target%%:*}"
+  max_len="${target##*:}"
   mkdir -p "build-fuzz/corpus/$name" "build-fuzz/artifacts/$name"
   # -close_fd_mask=2: the dialogue's square-root message would flood the
   # log; libFuzzer and the sanitizers keep their own copy of standard error.
