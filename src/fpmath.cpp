@@ -25,24 +25,26 @@ Watched checked(double result) {
   return result;
 }
 
+// Sine and cosine give +NaN for the same arguments, those of magnitude 2^53
+// or more, infinities and NaNs.
+template <typename Function>
+Watched periodic(Watched x, Function function) {
+  double arg = x.value;
+  pin(arg);
+  if (!trig_argument_usable(arg)) {
+    return positive_nan;
+  }
+  return checked(function(arg));
+}
+
 }  // namespace
 
 Watched sine(Watched x) {
-  double arg = x.value;
-  pin(arg);
-  if (!trig_argument_usable(arg)) {
-    return positive_nan;
-  }
-  return checked(std::sin(arg));
+  return periodic(x, [](double arg) { return std::sin(arg); });
 }
 
 Watched cosine(Watched x) {
-  double arg = x.value;
-  pin(arg);
-  if (!trig_argument_usable(arg)) {
-    return positive_nan;
-  }
-  return checked(std::cos(arg));
+  return periodic(x, [](double arg) { return std::cos(arg); });
 }
 
 Watched square_root(Watched x) {

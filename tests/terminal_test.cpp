@@ -50,11 +50,7 @@ class PtyRun {
         ::close(out_pipe[0]);
         ::close(out_pipe[1]);
       }
-      std::vector<char*> argv;
-      for (auto& word : command) {
-        argv.push_back(word.data());
-      }
-      argv.push_back(nullptr);
+      std::vector<char*> argv = exec_array(command);
       ::execvp(argv[0], argv.data());
       ::_exit(127);
     }

@@ -29,6 +29,16 @@ void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NON
 
 }  // namespace
 
+std::vector<char*> exec_array(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
+  for (auto& word : words) {
+    pointers.push_back(word.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 std::vector<std::string> program_command() {
   if (const char* under_test = std::getenv("COILCALC_UNDER_TEST"); under_test != nullptr && *under_test != 0) {
     return split_words(under_test);
@@ -41,11 +51,7 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   for (auto& word : program_command()) {
     command.push_back(word);
   }
-  std::vector<char*> argv;
-  for (auto& word : command) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = exec_array(command);
 
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -59,11 +65,7 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   for (const auto& extra : options.environment) {
     env_strings.push_back(extra);
   }
-  std::vector<char*> envp;
-  for (auto& entry : env_strings) {
-    envp.push_back(entry.data());
-  }
-  envp.push_back(nullptr);
+  std::vector<char*> envp = exec_array(env_strings);
 
   int in_pipe[2];
   int out_pipe[2];
@@ -176,11 +178,7 @@ namespace coilcalc::testing {
 
 InteractiveRun::InteractiveRun() {
   std::vector<std::string> command = program_command();
-  std::vector<char*> argv;
-  for (auto& word : command) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = exec_array(command);
   int in_pipe[2];
   int out_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0) {

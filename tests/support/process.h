@@ -41,6 +41,10 @@ std::vector<std::string> program_command();
 
 RunResult run_coilcalc(std::string_view input, const RunOptions& options = {});
 
+// The words as the null-terminated array of pointers that exec takes; valid
+// while the words live.
+std::vector<char*> exec_array(std::vector<std::string>& words);
+
 std::string read_file(const std::string& path);
 
 }  // namespace coilcalc::testing
