@@ -14,7 +14,9 @@ install(TARGETS coilcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/coilcalc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES docs/coilcalc.ru.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME coilcalc.1)
 
-install(FILES README.md docs/circuit.svg docs/phasors.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures keep their place beside the README, so that its links hold.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/circuit.svg docs/phasors.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME coilcalc)
 set(CPACK_PACKAGE_VENDOR "coilcalc maintainers")
