@@ -204,6 +204,9 @@ const ANSWER_CASES = [
   { name: "a huge R2, a unit after the voltage, a decimal comma", answers: ["10", "1e400", "100 В", "1,5", "60"],
     first: "Напряжение на входе цепи = 105.357 В,  фаза его = 85.285 град" },
   { name: "79 characters kept", answers: ["10", "450", "100", "0".repeat(78) + "15", "60"], first: WORKED_RESULTS[0] },
+  // The console reads 64 KiB at a time: this answer's line takes two reads.
+  { name: "a line longer than a read", answers: ["10", "450", "100", "1" + " 5".repeat(40000), "60"],
+    first: WORKED_RESULTS[0] },
   { name: "infinities and NaNs", answers: ["+INF", "450", "100", "1", "+NAN"] },
   { name: "a point decimal and an exponent", answers: ["0.5e1", "4.5E2", "  +100", "1.5", "-30"] },
 ];
