@@ -31,41 +31,43 @@ test=$(command_after "Build and run every test:")
 namespace=(unshare -m --propagation private)
 [ "$(id -u)" -eq 0 ] || namespace=(unshare -r -m --propagation private)
 
-# Hides the files given, those that exist: a directory under an empty one, a
-# file under /dev/null.
-hide='
-for path in "$@"; do
-  if [ -d "$path" ]; then
-    mount --bind "$EMPTY" "$path"
-  elif [ -e "$path" ]; then
-    mount --bind /dev/null "$path"
-  fi
-done'
+# in_fresh_machine COMMAND FILE...: runs the command in the clone with those
+# of the files that exist hidden, a directory under an empty one, a file
+# under /dev/null.
+in_fresh_machine() {
+  "${namespace[@]}" bash -c '
+    clone=$1 empty=$2 command=$3
+    shift 3
+    for path in "$@"; do
+      if [ -d "$path" ]; then
+        mount --bind "$empty" "$path"
+      elif [ -e "$path" ]; then
+        mount --bind /dev/null "$path"
+      fi
+    done
+    cd "$clone" && eval "$command"' in_fresh_machine "$scratch/coilcalc" "$scratch/empty" "$@"
+}
 development_files=(/usr/include/editline /usr/include/histedit.h /usr/lib/*-linux-gnu*/libedit.so
   /usr/lib/*-linux-gnu*/libedit.a /usr/lib/*-linux-gnu*/pkgconfig/libedit.pc)
 
 # The worked example answered on standard input, as a user would type it.
 answers=$'10\n450\n100\n1\n60\n0\n'
 expected='Напряжение на входе цепи = 107.571 В,  фаза его = 85.382 град'
+export CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)"
 
 echo "05-fresh-machine: $start"
-export CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)"
-EMPTY="$scratch/empty" "${namespace[@]}" bash -c "$hide"'
-  cd "$0" && eval "$1"' "$scratch/coilcalc" "$start" "${development_files[@]}" \
-  <<<"$answers" >"$scratch/start.out" || fail "the README's first command failed"
+in_fresh_machine "$start" "${development_files[@]}" <<<"$answers" >"$scratch/start.out" ||
+  fail "the README's first command failed"
 iconv -f CP866 -t UTF-8 "$scratch/start.out" | grep -qF "$expected" ||
   fail "the calculator built by the README's first command did not print the worked example"
 
 echo "05-fresh-machine: $test"
-EMPTY="$scratch/empty" "${namespace[@]}" bash -c "$hide"'
-  cd "$0" && eval "$1"' "$scratch/coilcalc" "$test" "${development_files[@]}" </dev/null ||
-  fail "the README's second command failed"
+in_fresh_machine "$test" "${development_files[@]}" </dev/null || fail "the README's second command failed"
 
 # On a terminal without the editor's library the plain reader takes the
 # answers, typed before they are asked for.
 echo "05-fresh-machine: on a terminal without libedit.so.2"
-EMPTY="$scratch/empty" "${namespace[@]}" bash -c "$hide"'
-  cd "$0" && TERM=xterm LANG=C.UTF-8 script -qec build/coilcalc /dev/null' "$scratch/coilcalc" \
+in_fresh_machine "TERM=xterm LANG=C.UTF-8 script -qec build/coilcalc /dev/null" \
   /usr/lib/*-linux-gnu*/libedit.so.2 <<<"$answers" >"$scratch/terminal.out" ||
   fail "the calculator on a terminal without the line editor failed"
 grep -qF "$expected" "$scratch/terminal.out" ||
