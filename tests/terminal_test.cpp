@@ -34,6 +34,20 @@ using namespace text;
 
 const std::string worked_example = result_lines("107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222");
 
+// Line editing needs the editor's library at run time; without it the plain
+// reader runs and there is nothing to edit with.
+bool line_editor_present() {
+  static const bool present = [] {
+    void* const library = ::dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return false;
+    }
+    ::dlclose(library);
+    return true;
+  }();
+  return present;
+}
+
 // The program on the slave side of a pseudo-terminal, with a locale of our
 // choosing; optionally with standard output on a pipe instead, or in a
 // working directory of our choosing.
@@ -96,10 +110,11 @@ class PtyRun {
   }
   // Types keys for the line editor. The editor shows its prompt before it
   // puts the terminal into raw mode, and a Ctrl-D that arrives in between is
-  // taken by the terminal's line discipline instead: wait for raw mode.
+  // taken by the terminal's line discipline instead: wait for raw mode. The
+  // plain reader leaves the terminal as it is.
   void answer(const std::string& keys) {
     termios modes{};
-    for (int waited_ms = 0; waited_ms < 10000; ++waited_ms) {
+    for (int waited_ms = 0; line_editor_present() && waited_ms < 10000; ++waited_ms) {
       if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
         break;
       }
@@ -247,17 +262,6 @@ TEST(Terminal, PipedOutputStaysCodePage866) {
                                         std::string(P5) + worked_example + std::string(P6));
   EXPECT_EQ(expected, run.piped_output());
   EXPECT_EQ(0, run.wait());
-}
-
-// Line editing needs the editor's library at run time; without it the plain
-// reader runs and there is nothing to edit with.
-bool line_editor_present() {
-  void* const library = ::dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    return false;
-  }
-  ::dlclose(library);
-  return true;
 }
 
 constexpr const char* up = "\x1b[A";

@@ -64,12 +64,11 @@ iconv -f CP866 -t UTF-8 "$scratch/start.out" | grep -qF "$expected" ||
 echo "05-fresh-machine: $test"
 in_fresh_machine "$test" "${development_files[@]}" </dev/null || fail "the README's second command failed"
 
-# On a terminal without the editor's library the plain reader takes the
-# answers, typed before they are asked for.
+# On a terminal without the editor's library the plain reader answers: the
+# terminal tests of the build, those of line editing skipped.
 echo "05-fresh-machine: on a terminal without libedit.so.2"
-in_fresh_machine "TERM=xterm LANG=C.UTF-8 script -qec build/coilcalc /dev/null" \
-  /usr/lib/*-linux-gnu*/libedit.so.2 <<<"$answers" >"$scratch/terminal.out" ||
-  fail "the calculator on a terminal without the line editor failed"
-grep -qF "$expected" "$scratch/terminal.out" ||
-  fail "the calculator on a terminal without the line editor did not print the worked example"
+in_fresh_machine build/tests/terminal_test /usr/lib/*-linux-gnu*/libedit.so.2 >"$scratch/terminal.log" ||
+  { cat "$scratch/terminal.log"; fail "the terminal tests failed without the line editor"; }
+grep -q '^\[  SKIPPED \] Terminal.EachQuestionRecallsItsOwnAnswers' "$scratch/terminal.log" ||
+  fail "the line editor was found although its library was hidden"
 echo "05-fresh-machine: the README's commands work without libedit-dev, and the plain reader without libedit2"
