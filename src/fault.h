@@ -26,8 +26,8 @@ inline constexpr int exit_status = 3;
 // tell which one was raised:
 // - a NaN from operands that are not NaN: invalid (0/0, inf - inf, 0 * inf,
 //   inf / inf);
-// - an infinity from finite operands: division by zero for a division, whose
-//   divisor is then zero, otherwise overflow;
+// - an infinity from finite operands: division by zero for a division whose
+//   divisor is zero, otherwise overflow;
 // - a NaN from a NaN operand, or an infinity from an infinite one: exact, no
 //   condition.
 // This is what the flags name on x86-64 (shown by a test there), and what
