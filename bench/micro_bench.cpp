@@ -20,7 +20,6 @@
 #include "console.h"
 #include "conversion.h"
 #include "dialogue.h"
-#include "fault.h"
 #include "format.h"
 #include "texts.h"
 
@@ -86,7 +85,6 @@ const std::vector<CoilAnswers>& sample_answers() {
 }
 
 void BM_DecimalConversion(benchmark::State& state) {
-  fault::arm();
   const auto& answers = sample_answers();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -100,7 +98,6 @@ void BM_DecimalConversion(benchmark::State& state) {
 BENCHMARK(BM_DecimalConversion);
 
 void BM_FormatFixed3(benchmark::State& state) {
-  fault::arm();
   const std::vector<double> numbers = result_numbers(circuit_inputs(sample_answers()));
   std::array<char, fixed3_capacity> text{};
   std::size_t i = 0;
@@ -113,7 +110,6 @@ void BM_FormatFixed3(benchmark::State& state) {
 BENCHMARK(BM_FormatFixed3);
 
 void BM_Computation(benchmark::State& state) {
-  fault::arm();
   const std::vector<CircuitInputs> inputs = circuit_inputs(sample_answers());
   std::size_t i = 0;
   for (auto _ : state) {
@@ -142,7 +138,6 @@ std::optional<LineReader> memory_input;
 // One benchmark iteration is a whole session of state.range(0) dialogue
 // iterations; the items are the dialogue iterations.
 void BM_DialogueIterations(benchmark::State& state) {
-  fault::arm();
   const auto iterations = static_cast<std::size_t>(state.range(0));
   std::string session = "10\n450\n";
   const auto& answers = sample_answers();

@@ -141,7 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t power = r.order - kept + 1;
   const bool scaled = r.kind == Reading::Kind::number && nonzero && exponent_in_range && power <= range_limit;
 
-  coilcalc::fault::arm();
   double result = 0;
   try {
     result = coilcalc::convert_decimal(answer);
@@ -157,12 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (scaled && r.order > range_limit) {
     fail(answer, "a value beyond the extended range converted without the overflow stop", result);
   }
-  try {
-    coilcalc::fault::check();
-  } catch (const Stopped&) {
-    fail(answer, "the conversion left a watched flag raised", result);
-  }
-
   if (r.negative && !std::signbit(result) && !std::isnan(result)) {
     fail(answer, "a minus sign lost", result);
   }

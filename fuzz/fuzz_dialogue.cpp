@@ -92,7 +92,6 @@ Run run(std::string_view input, bool choppy) {
   auto output = std::make_unique<coilcalc::Output>(STDOUT_FILENO, memory_write);
   auto reader = std::make_unique<coilcalc::LineReader>(STDIN_FILENO, memory_read, *output);
   current_output = output.get();
-  coilcalc::fault::arm();
   Run result;
   try {
     result.ending.status = coilcalc::run_dialogue(*reader, *output, coilcalc::cp866_texts());

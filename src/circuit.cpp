@@ -9,8 +9,8 @@ namespace coilcalc {
 // fault. Where C++ leaves the order of two operands open (the sum of step 1),
 // the terms are computed in separate statements.
 //
-// NaN operands propagate as the hardware passes them on; on x86-64 an
-// operation with two NaN operands returns the first one.
+// An operation with a NaN operand gives its first NaN operand, left before
+// right, on every machine (fault::non_finite_result).
 
 double compute_pi() { return (Watched(4) * arctangent(1)).value; }
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 #include <cerrno>
-#include <cfenv>
+#include <cmath>
 #include <cstdlib>
 
 namespace coilcalc::fault {
@@ -25,19 +25,21 @@ FlushAction flush_action = default_flush;
 
 }  // namespace
 
-void arm() {
-  std::fesetround(FE_TONEAREST);
-  std::feclearexcept(FE_ALL_EXCEPT);
-}
-
-Condition condition_of(int raised_flags) {
-  if ((raised_flags & FE_INVALID) != 0) {
-    return Condition::invalid;
+double non_finite_result(Operation operation, double a, double b, double result) {
+  if (std::isnan(result)) {
+    if (std::isnan(a)) {
+      return a;
+    }
+    if (std::isnan(b)) {
+      return b;
+    }
+    stop(Condition::invalid);
   }
-  if ((raised_flags & FE_DIVBYZERO) != 0) {
-    return Condition::divide_by_zero;
+  if (std::isfinite(a) && std::isfinite(b)) {
+    // A finite nonzero dividend: zero over zero is a NaN, invalid above.
+    stop(operation == Operation::divide && b == 0 ? Condition::divide_by_zero : Condition::overflow);
   }
-  return Condition::overflow;
+  return result;
 }
 
 std::string_view fault_line(Condition condition) {

@@ -6,72 +6,46 @@
 // results and subnormal operands pass silently.
 #pragma once
 
-#include <cfenv>
-#include <cmath>
 #include <string_view>
 
 namespace coilcalc::fault {
 
 enum class Condition { invalid, divide_by_zero, overflow };
 
-// The mechanism: explicit tests of the sticky flags after every operation
-// that can raise a watched condition, instead of hardware traps. Traps cannot
-// be enabled on most aarch64 cores (feenableexcept fails there), while the
-// flags exist on every IEEE 754 platform; a test right after each operation
-// stops the run before the next one executes, which is all that a trap would
-// give, and needs no signal handler.
-inline constexpr int watched_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// The binary64 operations under the watch (watched.h).
+enum class Operation { add, subtract, multiply, divide };
 
 inline constexpr int exit_status = 3;
 
-// Rounding to nearest and a clean slate of flags. Called once, first thing in
-// main; nothing changes the floating-point environment afterwards.
-void arm();
-
-// Names the condition of a set of raised flags: invalid before division by
-// zero before overflow.
-Condition condition_of(int raised_flags);
+// The mechanism: the watched conditions are named from values, with no look
+// at the floating-point flags and no trap. Under rounding to nearest, the
+// mode of every platform and never changed here, each of them delivers a
+// result that is not finite (invalid a NaN, division by zero and overflow an
+// infinity), so a finite result proves that its operation raised none; and
+// since no operation here makes a signalling NaN, the operands and the result
+// tell which one was raised:
+// - a NaN from operands that are not NaN: invalid (0/0, inf - inf, 0 * inf,
+//   inf / inf);
+// - an infinity from finite operands: division by zero for a division whose
+//   divisor is zero, otherwise overflow;
+// - a NaN from a NaN operand, or an infinity from an infinite one: exact, no
+//   condition.
+// This is what the flags name on x86-64 (shown by a test there), and what
+// they cannot name on platforms without them.
+//
+// Called after an operation whose rounded result `result` is not finite:
+// stops the run if the operation raised a watched condition; otherwise
+// returns the value to go on with. That is the result itself for an
+// infinity, and for a NaN the first NaN operand, left before right, with its
+// sign and payload: what x86-64 hardware gives for operands in order, here
+// made the rule on every machine, whose own NaN results differ (a canonical
+// +NaN on riscv64, the other operand where a compiler swaps a commutative
+// operation's operands).
+double non_finite_result(Operation operation, double a, double b, double result);
 
 // Flushes the waiting standard output, writes the two lines to standard error
 // and ends the process. Never returns.
 [[noreturn]] void stop(Condition condition);
-
-// The watched flags raised so far. On x86-64 every binary64 operation and
-// the elementary functions run on SSE, whose sticky flags are in MXCSR at the
-// bit positions of the FE_ constants: one inline read instead of a library
-// call that reads the x87 status word as well. The only x87 arithmetic is the
-// conversion's extended scaling, whose one possible fault, an overflow, it
-// tests itself (conversion.cpp).
-inline int raised_flags() {
-#if defined(__x86_64__) && defined(__SSE2_MATH__)
-  static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08);
-  return static_cast<int>(__builtin_ia32_stmxcsr()) & watched_flags;
-#else
-  return std::fetestexcept(watched_flags);
-#endif
-}
-
-// Stops the run if an operation since the last check raised a watched
-// condition. Every watched operation is followed by one (see watched.h).
-inline void check() {
-  const int raised = raised_flags();
-  if (raised != 0) [[unlikely]] {
-    stop(condition_of(raised));
-  }
-}
-
-// The check after an operation whose rounded result is `result`. Under
-// rounding to nearest each watched condition delivers a result that is not
-// finite: invalid a NaN, division by zero and overflow an infinity. So a
-// finite result proves that its operation raised none of them, and only the
-// others need the flags, whose read waits for every floating-point operation
-// before it to complete. The classification is a quiet test: it raises no
-// flag on a quiet NaN, and no operation here makes a signalling one.
-inline void check_result(double result) {
-  if (!std::isfinite(result)) [[unlikely]] {
-    check();
-  }
-}
 
 // The text of the fault line for a condition, with its line end.
 std::string_view fault_line(Condition condition);

@@ -15,27 +15,33 @@ static_assert(bit_cast<std::uint64_t>(positive_nan) >> 63 == 0);  // std::signbi
 
 constexpr std::string_view sqrt_domain_message = "sqrt: DOMAIN error\n";
 
-// A quiet test: an ordered comparison would raise invalid on a NaN argument.
 bool trig_argument_usable(double x) { return std::isless(std::fabs(x), trig_argument_limit); }
 
-// A library function that raises a watched condition returns a NaN or an
-// infinity, like the arithmetic (see fault::check_result).
-Watched checked(double result) {
-  pin(result);
-  fault::check_result(result);
-  return result;
-}
-
 // Sine and cosine give +NaN for the same arguments, those of magnitude 2^53
-// or more, infinities and NaNs.
+// or more, infinities and NaNs. Any other argument has a result in [-1, 1]:
+// no watched condition, nothing to test.
 template <typename Function>
 Watched periodic(Watched x, Function function) {
-  double arg = x.value;
-  pin(arg);
-  if (!trig_argument_usable(arg)) {
+  if (!trig_argument_usable(x.value)) {
     return positive_nan;
   }
-  return checked(function(arg));
+  return function(x.value);
+}
+
+// The square roots that are not finite: of a NaN, of a number below zero and
+// of +infinity.
+Watched non_finite_root(double arg, double root) {
+  if (std::isnan(arg)) {
+    if (std::signbit(arg)) {
+      fault::flush_output();
+      fault::write_stderr(sqrt_domain_message);
+    }
+    return positive_nan;
+  }
+  if (arg < 0) {
+    fault::stop(fault::Condition::invalid);
+  }
+  return root;
 }
 
 }  // namespace
@@ -49,22 +55,20 @@ Watched cosine(Watched x) {
 }
 
 Watched square_root(Watched x) {
-  double arg = x.value;
-  pin(arg);
-  if (std::isnan(arg)) {
-    if (std::signbit(arg)) {
-      fault::flush_output();
-      fault::write_stderr(sqrt_domain_message);
-    }
-    return positive_nan;
+  const double root = std::sqrt(x.value);
+  if (!std::isfinite(root)) [[unlikely]] {
+    return non_finite_root(x.value, root);
   }
-  return checked(std::sqrt(arg));
+  return root;
 }
 
+// The arctangent of a finite number or an infinity is finite: no watched
+// condition. A NaN is passed on as it is, since a library may give another.
 Watched arctangent(Watched x) {
-  double arg = x.value;
-  pin(arg);
-  return checked(std::atan(arg));
+  if (std::isnan(x.value)) [[unlikely]] {
+    return x;
+  }
+  return std::atan(x.value);
 }
 
 }  // namespace coilcalc

@@ -1,5 +1,6 @@
 // Sine, cosine, square root and arctangent with the program's edge rules.
-// None of them stops the run; each result is checked like any operation.
+// Only the square root of a number below zero stops the run (invalid), like
+// a watched operation; NaN arguments never do.
 #pragma once
 
 #include "watched.h"
@@ -15,10 +16,12 @@ Watched sine(Watched x);
 Watched cosine(Watched x);
 
 // A NaN with its sign bit set writes "sqrt: DOMAIN error" to standard error
-// and gives +NaN; every other NaN gives +NaN silently.
+// and gives +NaN; every other NaN gives +NaN silently. A number below zero
+// (-0 is not) is invalid.
 Watched square_root(Watched x);
 
-// One-argument principal value: +-infinity gives +-pi/2, NaN gives NaN.
+// One-argument principal value: +-infinity gives +-pi/2, a NaN gives that
+// NaN, a zero keeps its sign.
 Watched arctangent(Watched x);
 
 }  // namespace coilcalc

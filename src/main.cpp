@@ -18,7 +18,6 @@ void flush_standard_output() { standard_output.flush(); }
 }  // namespace
 
 int main() {
-  coilcalc::fault::arm();
   coilcalc::fault::set_flush_action(flush_standard_output);
   // Files and pipes get the code page 866 bytes unchanged; a terminal gets
   // texts it can show, and answers typed with line editing.

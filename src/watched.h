@@ -1,12 +1,13 @@
 // Arithmetic under the fault watch.
 //
-// A Watched value is a double whose every operation is followed by a check
-// that it raised no watched condition (fault.h: the flags are read whenever
-// its result is not finite), so the first operation that raises invalid,
-// division by zero or overflow stops the run before the next one executes.
-// An empty asm statement on each operand and on each result pins the
-// operation between the tests around it: without it the compiler may move an
-// operation past the flag test that should see it.
+// A Watched value is a double whose every operation is followed by one test
+// of its result: a finite result goes on at once; any other is looked at in
+// fault.h's non_finite_result, which names the watched condition from the
+// operation, its operands and its result, or passes on the NaN or infinity
+// that IEEE 754 delivers exactly. The watch reads values only, never the
+// floating-point flags, so it works the same on every machine, and the
+// compiler is free to schedule the operations: a check that sees the value
+// cannot be separated from the operation that made it.
 #pragma once
 
 #include <cmath>
@@ -14,16 +15,6 @@
 #include "fault.h"
 
 namespace coilcalc {
-
-inline void pin(double& value) {
-#if defined(__x86_64__) || defined(__i386__)
-  asm volatile("" : "+x"(value)::"memory");
-#elif defined(__aarch64__)
-  asm volatile("" : "+w"(value)::"memory");
-#else
-  asm volatile("" : "+m"(value)::"memory");
-#endif
-}
 
 struct Watched {
   double value;
@@ -33,36 +24,25 @@ struct Watched {
   constexpr Watched(double v) : value(v) {}  // NOLINT(google-explicit-constructor)
 };
 
-// Runs one binary64 operation and checks right after it that it raised no
-// watched condition.
-template <typename Operation>
-inline Watched watch(double a, double b, Operation operation) {
-  pin(a);
-  pin(b);
-  double result = operation(a, b);
-  pin(result);
-  fault::check_result(result);
-  // The compiler may emit a commutative operation with its operands swapped,
-  // while the hardware passes on the NaN of the first: a NaN left operand is
-  // the result, whatever order the instruction has. (A NaN operand makes the
-  // result a NaN, so a finite result needs no look at the operand.)
-  if (!std::isfinite(result) && std::isnan(a)) [[unlikely]] {
-    result = a;
+// The one test that a finite result costs.
+inline Watched watch(fault::Operation operation, double a, double b, double result) {
+  if (!std::isfinite(result)) [[unlikely]] {
+    return fault::non_finite_result(operation, a, b, result);
   }
   return result;
 }
 
 inline Watched operator+(Watched a, Watched b) {
-  return watch(a.value, b.value, [](double x, double y) { return x + y; });
+  return watch(fault::Operation::add, a.value, b.value, a.value + b.value);
 }
 inline Watched operator-(Watched a, Watched b) {
-  return watch(a.value, b.value, [](double x, double y) { return x - y; });
+  return watch(fault::Operation::subtract, a.value, b.value, a.value - b.value);
 }
 inline Watched operator*(Watched a, Watched b) {
-  return watch(a.value, b.value, [](double x, double y) { return x * y; });
+  return watch(fault::Operation::multiply, a.value, b.value, a.value * b.value);
 }
 inline Watched operator/(Watched a, Watched b) {
-  return watch(a.value, b.value, [](double x, double y) { return x / y; });
+  return watch(fault::Operation::divide, a.value, b.value, a.value / b.value);
 }
 
 }  // namespace coilcalc

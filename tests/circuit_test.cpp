@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "fault.h"
 #include "format.h"
 
 namespace coilcalc {
@@ -28,12 +27,7 @@ struct CircuitCase {
   const char* r2_current;
 };
 
-class Circuit : public ::testing::Test {
- protected:
-  void SetUp() override { fault::arm(); }
-};
-
-TEST_F(Circuit, PrintsTheWorkedExamples) {
+TEST(Circuit, PrintsTheWorkedExamples) {
   const CircuitCase cases[] = {
       {10, 450, 100, 1, 60, "107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222"},
       {20, 300, 50, 0.5, 45, "60.817", "83.323", "12.580", "55.799", " 0.629", " 0.167"},
@@ -64,15 +58,15 @@ TEST_F(Circuit, PrintsTheWorkedExamples) {
   }
 }
 
-TEST_F(Circuit, PiIsFourTimesTheArctangentOfOne) { EXPECT_EQ(4 * std::atan(1.0), compute_pi()); }
+TEST(Circuit, PiIsFourTimesTheArctangentOfOne) { EXPECT_EQ(4 * std::atan(1.0), compute_pi()); }
 
-TEST_F(Circuit, NinetyDegreesPutsTheCoilCurrentAcross) {
+TEST(Circuit, NinetyDegreesPutsTheCoilCurrentAcross) {
   const CircuitResults r = compute({10, 450, compute_pi(), 100, 1, 90});
   EXPECT_EQ(100.0 / 450.0, r.ir);  // sin(0) * ik1 adds exactly nothing
   EXPECT_EQ(1.0, r.ia);
 }
 
-TEST_F(Circuit, HugeAngleGivesNanWithoutAFault) {
+TEST(Circuit, HugeAngleGivesNanWithoutAFault) {
   const CircuitResults r = compute({10, 450, compute_pi(), 100, 1, 1e18});
   for (const double x : {r.ir, r.ia, r.ii, r.u2r, r.f2, r.f22, r.Usr, r.Usa, r.Us, r.fs, r.fsg}) {
     EXPECT_TRUE(std::isnan(x));

@@ -149,6 +149,22 @@ TEST(FaultStop, NanAndInfinityWithoutAFaultRunThrough) {
        {"10", "450", "-NAN", "1", "60"},
        result_lines(nan, nan, nan, "  -NAN", nan, "  -NAN"),
        sqrt_message + sqrt_message},
+      // An operation passes on its first NaN operand with its sign, left
+      // before right: the sum of step 1 is +NaN + -NaN here and meets no
+      // message, -NaN + +NaN below and writes it twice.
+      {"a negative NaN voltage and a positive NaN current",
+       {"10", "450", "-NAN", "+NAN", "60"},
+       result_lines(nan, nan, nan, nan, nan, "  -NAN"),
+       ""},
+      {"a positive NaN voltage and a negative NaN current",
+       {"10", "450", "+NAN", "-NAN", "60"},
+       result_lines(nan, nan, nan, "  -NAN", nan, nan),
+       sqrt_message + sqrt_message},
+      // The NaN on the right of u2r's product; only step 9's root meets it.
+      {"a negative NaN R1",
+       {"-NAN", "450", "100", "1", "60"},
+       result_lines(nan, "  -NAN", "  -NAN", "39.826", " 1.128", " 0.222"),
+       sqrt_message},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
