@@ -195,12 +195,12 @@ Value divide(Value a, Value b) {
     quotient = static_cast<std::uint64_t>(numerator / divisor);
     remainder = static_cast<std::uint64_t>(numerator - uint128{quotient} * divisor);
   }
-  // The bits below the quotient, as far as rounding asks: the half bit is
-  // set from half the divisor on, bit 0 when it is not exactly half.
+  // The bits below the quotient as far as rounding asks: the half bit from
+  // half the divisor on, and the sticky bit. It is never exactly half: that
+  // would take more factors of two in the divisor than its 64 bits hold.
   std::uint64_t below = 0;
   if (remainder != 0) {
-    const std::uint64_t rest = divisor - remainder;
-    below = (remainder >= rest ? integer_bit : 0) | std::uint64_t{remainder != rest};
+    below = (remainder > divisor - remainder ? integer_bit : 0) | 1;
   }
   return round(uint128{quotient} << 64 | below, exponent);
 }
