@@ -117,7 +117,12 @@ DecimalToken tokenize_decimal(std::string_view answer) {
   return token;
 }
 
-double scale_decimal(const DecimalToken& token) {
+namespace {
+
+// Every token off the short path: no number, INF and NAN, exponent parts
+// out of range, zero digits, and powers of ten beyond the short ones. Out
+// of line, so that the short path saves no registers for it.
+[[gnu::noinline]] double scale_generally(const DecimalToken& token) {
   constexpr double largest = std::numeric_limits<double>::max();
   switch (token.kind) {
     case DecimalToken::Kind::none:
@@ -147,15 +152,28 @@ double scale_decimal(const DecimalToken& token) {
   if (power < -extended_exponent_limit) {
     return signed_value(token.negative, 0.0);
   }
-
-  const extended80::Value scaled = extended80::scale(token.digits, static_cast<int>(power));
-  if (extended80::is_infinite(scaled)) {
+  const extended80::ScaledDouble scaled = extended80::scale_to_double(token.digits, static_cast<int>(power));
+  if (scaled.overflow) {
     fault::stop(fault::Condition::overflow);
   }
   // Above the largest double, the rounding gives the infinity: clamped.
-  const double rounded = extended80::to_double(scaled);
-  const double magnitude = rounded > largest ? largest : rounded;
+  const double magnitude = scaled.value > largest ? largest : scaled.value;
   return signed_value(token.negative, magnitude);
+}
+
+}  // namespace
+
+double scale_decimal(const DecimalToken& token) {
+  // The answers of every day: an integer or decimals, without an exponent
+  // part out of range.
+  if (token.kind == DecimalToken::Kind::number && token.digits != 0 && token.exponent >= -extended_exponent_limit &&
+      token.exponent <= extended_exponent_limit) {
+    const std::int64_t power = token.exponent - token.point_digits + token.dropped_integer_digits;
+    if (power <= 0 && power >= -extended80::short_power_limit) {
+      return signed_value(token.negative, extended80::scale_short(token.digits, static_cast<int>(-power)));
+    }
+  }
+  return scale_generally(token);
 }
 
 std::int16_t convert_integer(std::string_view answer) {

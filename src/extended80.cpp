@@ -142,6 +142,21 @@ constexpr PowerTables make_power_tables() {
 
 constexpr PowerTables power_tables = make_power_tables();
 
+// The quotient of two significands with its top bit set, the divisor with
+// its trailing zeros shifted out of both (the numerator has at least 63),
+// and the remainder.
+Division divide_significands(std::uint64_t dividend, std::uint64_t divisor, bool smaller) {
+  const int zeros = std::countr_zero(divisor);
+  divisor >>= zeros;
+  const uint128 numerator = (uint128{dividend} << (smaller ? 64 : 63)) >> zeros;
+  if (divisor > low_32_bits) {
+    const auto quotient = static_cast<std::uint64_t>(numerator / divisor);
+    return {quotient, static_cast<std::uint64_t>(numerator - uint128{quotient} * divisor), divisor};
+  }
+  return divide_by_short(static_cast<std::uint64_t>(numerator >> 32),
+                         static_cast<std::uint64_t>(numerator) & low_32_bits, divisor);
+}
+
 }  // namespace
 
 Value from_integer(std::uint64_t n) {
@@ -174,35 +189,12 @@ Value divide(Value a, Value b) {
   }
   const Normalized x = normalize(a);
   const Normalized y = normalize(b);
-  // The quotient of the significands as a 64-bit integer with its top bit
-  // set, and the remainder.
   const bool smaller = x.significand < y.significand;
-  const int exponent = x.exponent - y.exponent - (smaller ? 1 : 0);
-  // The divisor's trailing zeros leave both, exactly (the numerator has at
-  // least 63): 10^n up to 10^13 then divides by 5^n, below 2^32, in two
-  // 64-bit divisions by digits of 32 bits.
-  const int zeros = std::countr_zero(y.significand);
-  const std::uint64_t divisor = y.significand >> zeros;
-  const uint128 numerator = (uint128{x.significand} << (smaller ? 64 : 63)) >> zeros;
-  std::uint64_t quotient = 0;
-  std::uint64_t remainder = 0;
-  if (divisor <= low_32_bits) {
-    const auto top = static_cast<std::uint64_t>(numerator >> 32);  // below divisor x 2^32
-    const std::uint64_t lower = (top % divisor) << 32 | (static_cast<std::uint64_t>(numerator) & low_32_bits);
-    quotient = (top / divisor) << 32 | lower / divisor;
-    remainder = lower % divisor;
-  } else {
-    quotient = static_cast<std::uint64_t>(numerator / divisor);
-    remainder = static_cast<std::uint64_t>(numerator - uint128{quotient} * divisor);
-  }
-  // The bits below the quotient as far as rounding asks: the half bit from
-  // half the divisor on, and the sticky bit. It is never exactly half: that
-  // would take more factors of two in the divisor than its 64 bits hold.
-  std::uint64_t below = 0;
-  if (remainder != 0) {
-    below = (remainder > divisor - remainder ? integer_bit : 0) | 1;
-  }
-  return round(uint128{quotient} << 64 | below, exponent);
+  const Division q = divide_significands(x.significand, y.significand, smaller);
+  // The bits below the quotient as far as rounding asks: the half bit and
+  // the sticky bit.
+  const std::uint64_t below = q.remainder == 0 ? 0 : (q.rounds_up() ? integer_bit : 0) | 1;
+  return round(uint128{q.quotient} << 64 | below, x.exponent - y.exponent - (smaller ? 1 : 0));
 }
 
 Value power_of_ten(int n) {
@@ -222,27 +214,38 @@ Value scale(std::uint64_t digits, int power) {
 double to_double(Value x) {
   constexpr int double_max_exponent = 1023;
   constexpr int double_min_exponent = -1022;
+  const int exponent = x.biased_exponent - exponent_bias;
+  if (exponent >= double_min_exponent && exponent <= double_max_exponent) {
+    return round_normal_to_double(x.significand, exponent);
+  }
+  if (exponent > double_max_exponent) {
+    return std::numeric_limits<double>::infinity();  // the extended infinity too
+  }
   if (x.significand == 0) {
     return 0.0;
   }
-  if (is_infinite(x)) {
-    return std::numeric_limits<double>::infinity();
-  }
-  const Normalized v = normalize(x);
-  if (v.exponent > double_max_exponent) {
-    return std::numeric_limits<double>::infinity();
-  }
-  if (v.exponent >= double_min_exponent) {
-    // 53 of the 64 bits. The integer bit adds one to the biased exponent,
-    // and a carry out of the fraction one more: from the largest finite
-    // double that makes the infinity.
-    const std::uint64_t fraction = round_high_half(uint128{v.significand} << 53);
-    return std::bit_cast<double>((static_cast<std::uint64_t>(v.exponent - double_min_exponent) << 52) + fraction);
-  }
   // Subnormal: the value in units of 2^-1074, rounded once; rounding up from
   // the largest subnormal gives the smallest normal double's bits.
+  const Normalized v = normalize(x);
   const int shift = double_min_exponent - 52 + 63 - v.exponent;
   return std::bit_cast<double>(round_high_half(shift_right_sticky(uint128{v.significand} << 64, shift)));
+}
+
+namespace {
+
+// Out of line, so that the short paths save no registers for it.
+[[gnu::noinline]] ScaledDouble scale_to_double_generally(std::uint64_t digits, int power) {
+  const Value x = scale(digits, power);
+  return {to_double(x), is_infinite(x)};
+}
+
+}  // namespace
+
+ScaledDouble scale_to_double(std::uint64_t digits, int power) {
+  if (digits != 0 && power <= 0 && power >= -short_power_limit) {
+    return {scale_short(digits, -power), false};
+  }
+  return scale_to_double_generally(digits, power);
 }
 
 }  // namespace coilcalc::extended80

@@ -64,9 +64,13 @@ class Comparison {
     if (is_double_midpoint(theirs)) {
       ++midpoints_;
     }
-    compare(extended80::scale(digits, power), theirs, [&] {
-      return std::to_string(digits) + (power >= 0 ? " x 10^" : " / 10^") + std::to_string(std::abs(power));
-    });
+    // Both ways of the software: scale then to_double, and the conversion's
+    // own path with its short cuts.
+    const extended80::ScaledDouble direct = extended80::scale_to_double(digits, power);
+    compare(
+        extended80::scale(digits, power), theirs,
+        [&] { return std::to_string(digits) + (power >= 0 ? " x 10^" : " / 10^") + std::to_string(std::abs(power)); },
+        &direct);
   }
 
   void check_multiply(Value a, Value b) {
@@ -97,18 +101,25 @@ class Comparison {
 
  private:
   template <typename Describe>
-  void compare(Value ours, long double theirs, Describe what) {
+  void compare(Value ours, long double theirs, Describe what, const extended80::ScaledDouble* direct = nullptr) {
     ++compared_;
     const double our_double = extended80::to_double(ours);
     const auto their_double = static_cast<double>(theirs);
-    if (ours == x87::bits(theirs) &&
-        std::bit_cast<std::uint64_t>(our_double) == std::bit_cast<std::uint64_t>(their_double)) {
+    const auto same = [](double a, double b) {
+      return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    const bool direct_equal =
+        direct == nullptr || (same(direct->value, their_double) && direct->overflow == !(theirs <= LDBL_MAX));
+    if (ours == x87::bits(theirs) && same(our_double, their_double) && direct_equal) {
       return;
     }
     ++mismatches_;
     if (examples_.size() < 10) {
-      examples_.push_back(what() + ": " + describe(ours) + " " + describe(our_double) + ", x87 " +
-                          describe(x87::bits(theirs)) + " " + describe(their_double));
+      std::string example = what() + ": " + describe(ours) + " " + describe(our_double);
+      if (direct != nullptr) {
+        example += " (directly " + describe(direct->value) + (direct->overflow ? ", overflow)" : ")");
+      }
+      examples_.push_back(example + ", x87 " + describe(x87::bits(theirs)) + " " + describe(their_double));
     }
   }
 
