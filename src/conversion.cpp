@@ -27,7 +27,10 @@ double signed_value(bool negative, double magnitude) { return negative ? -magnit
 
 }  // namespace
 
-DecimalToken tokenize_decimal(std::string_view answer) {
+namespace {
+
+// Inline in convert_decimal, where the token then lives in registers.
+[[gnu::always_inline]] inline DecimalToken tokenize(std::string_view answer) {
   DecimalToken token;
   const char* p = answer.data();
   const char* const end = p + answer.size();
@@ -117,8 +120,6 @@ DecimalToken tokenize_decimal(std::string_view answer) {
   return token;
 }
 
-namespace {
-
 // Every token off the short path: no number, INF and NAN, exponent parts
 // out of range, zero digits, and powers of ten beyond the short ones. Out
 // of line, so that the short path saves no registers for it.
@@ -161,9 +162,7 @@ namespace {
   return signed_value(token.negative, magnitude);
 }
 
-}  // namespace
-
-double scale_decimal(const DecimalToken& token) {
+[[gnu::always_inline]] inline double scale(const DecimalToken& token) {
   // The answers of every day: an integer or decimals, without an exponent
   // part out of range.
   if (token.kind == DecimalToken::Kind::number && token.digits != 0 && token.exponent >= -extended_exponent_limit &&
@@ -175,6 +174,14 @@ double scale_decimal(const DecimalToken& token) {
   }
   return scale_generally(token);
 }
+
+}  // namespace
+
+DecimalToken tokenize_decimal(std::string_view answer) { return tokenize(answer); }
+
+double scale_decimal(const DecimalToken& token) { return scale(token); }
+
+double convert_decimal(std::string_view answer) { return scale(tokenize(answer)); }
 
 std::int16_t convert_integer(std::string_view answer) {
   std::size_t i = 0;

@@ -31,7 +31,8 @@ DecimalToken tokenize_decimal(std::string_view answer);
 // double. The one fault possible here is an overflow of the extended format.
 double scale_decimal(const DecimalToken& token);
 
-inline double convert_decimal(std::string_view answer) { return scale_decimal(tokenize_decimal(answer)); }
+// The two in one, the token kept in registers.
+double convert_decimal(std::string_view answer);
 
 // The continue answer as the 16-bit loop control: digits accumulated in 32
 // bits with wrap-around, negated after a minus sign, low 16 bits kept.
