@@ -35,10 +35,10 @@ constexpr Normalized normalize(Value x) {
 // rounding of the result still sees it.
 constexpr uint128 shift_right_sticky(uint128 m, int shift) {
   if (shift >= 128) {
-    return uint128{m != 0};
+    return static_cast<uint128>(m != 0);
   }
   const bool dropped = (m & ((uint128{1} << shift) - 1)) != 0;
-  return (m >> shift) | uint128{dropped};
+  return (m >> shift) | static_cast<uint128>(dropped);
 }
 
 // The high 64 bits of m, rounded to nearest even by the low 64.
@@ -46,7 +46,7 @@ constexpr std::uint64_t round_high_half(uint128 m) {
   const auto high = static_cast<std::uint64_t>(m >> 64);
   const auto low = static_cast<std::uint64_t>(m);
   const bool up = low > integer_bit || (low == integer_bit && (high & 1) != 0);
-  return high + std::uint64_t{up};
+  return high + static_cast<std::uint64_t>(up);
 }
 
 // m x 2^(exponent - 127) rounded once to the format: m has bit 127 set, and
@@ -108,7 +108,7 @@ class ExactInteger {
       sticky = sticky || word(i) != 0;
     }
     const int bit_length = static_cast<int>(64 * size_) - lead;
-    return round(top | uint128{sticky}, bit_length - 1);
+    return round(top | static_cast<uint128>(sticky), bit_length - 1);
   }
 
  private:

@@ -108,8 +108,11 @@ struct ShortPower {
   int exponent;               // of 10^n
 };
 
-inline constexpr std::array<ShortPower, short_power_limit + 1> short_powers = [] {
-  std::array<ShortPower, short_power_limit + 1> powers{};
+using ShortPowers = std::array<ShortPower, 14>;  // 10^0 to 10^short_power_limit
+static_assert(std::tuple_size_v<ShortPowers> == short_power_limit + 1);
+
+constexpr ShortPowers make_short_powers() {
+  ShortPowers powers{};
   std::uint64_t power = 1;
   for (ShortPower& entry : powers) {
     const int lead = std::countl_zero(power);
@@ -119,7 +122,9 @@ inline constexpr std::array<ShortPower, short_power_limit + 1> short_powers = []
     power *= 10;
   }
   return powers;
-}();
+}
+
+inline constexpr ShortPowers short_powers = make_short_powers();
 
 // digits x 10^-n for nonzero digits and 0 <= n <= short_power_limit, as
 // scale_to_double gives it.
@@ -133,7 +138,8 @@ constexpr double scale_short(std::uint64_t digits, int n) {
   const int smaller = significand < divisor.significand ? 1 : 0;
   const int shift = divisor.shift + smaller;  // 0 to 31
   const Division q = divide_by_short(significand >> (32 - shift), (significand << shift) & 0xffffffff, divisor.odd);
-  return round_normal_to_double(q.quotient + std::uint64_t{q.rounds_up()}, 63 - lead - divisor.exponent - smaller);
+  return round_normal_to_double(q.quotient + static_cast<std::uint64_t>(q.rounds_up()),
+                                63 - lead - divisor.exponent - smaller);
 }
 
 }  // namespace coilcalc::extended80
