@@ -228,7 +228,7 @@ double to_double(Value x) {
   // the largest subnormal gives the smallest normal double's bits.
   const Normalized v = normalize(x);
   const int shift = double_min_exponent - 52 + 63 - v.exponent;
-  return std::bit_cast<double>(round_high_half(shift_right_sticky(uint128{v.significand} << 64, shift)));
+  return bit_cast<double>(round_high_half(shift_right_sticky(uint128{v.significand} << 64, shift)));
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "bits.h"
+
 namespace coilcalc::extended80 {
 
 // The bits of a value, laid out as the x87 holds them, sign aside: the
@@ -90,7 +92,7 @@ constexpr Division divide_by_short(std::uint64_t top, std::uint64_t low, std::ui
 constexpr double round_normal_to_double(std::uint64_t significand, int exponent) {
   const std::uint64_t kept = significand >> 11;
   const std::uint64_t up = ((significand & 0x7ff) + 0x3ff + (kept & 1)) >> 11;
-  return std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept + up);
+  return bit_cast<double>((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept + up);
 }
 
 // The short path of the answers of every day, inline in the conversion: an
