@@ -144,7 +144,9 @@ constexpr PowerTables power_tables = make_power_tables();
 
 // The quotient of two significands with its top bit set, the divisor with
 // its trailing zeros shifted out of both (the numerator has at least 63),
-// and the remainder.
+// and the remainder. An odd part of 32 bits or fewer, as that of every
+// power of ten up to 10^13, takes two 64-bit divisions; a longer one a
+// 128-bit division.
 Division divide_significands(std::uint64_t dividend, std::uint64_t divisor, bool smaller) {
   const int zeros = std::countr_zero(divisor);
   divisor >>= zeros;
