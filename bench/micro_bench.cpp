@@ -23,6 +23,10 @@
 #include "format.h"
 #include "texts.h"
 
+#if defined(__x86_64__)
+#include "x87_scaling.h"
+#endif
+
 namespace coilcalc {
 namespace {
 
@@ -96,6 +100,44 @@ void BM_DecimalConversion(benchmark::State& state) {
   state.SetItemsProcessed(3 * state.iterations());
 }
 BENCHMARK(BM_DecimalConversion);
+
+// The scaling step alone, on the tokens of the same answers: the software
+// extended format, and on x86-64 the x87 computation it replaced.
+const std::vector<DecimalToken>& sample_tokens() {
+  static const std::vector<DecimalToken> tokens = [] {
+    std::vector<DecimalToken> all;
+    for (const CoilAnswers& a : sample_answers()) {
+      all.insert(all.end(), {tokenize_decimal(a.voltage), tokenize_decimal(a.angle), tokenize_decimal(a.current)});
+    }
+    return all;
+  }();
+  return tokens;
+}
+
+void BM_Scaling(benchmark::State& state) {
+  const auto& tokens = sample_tokens();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scale_decimal(tokens[i++ % tokens.size()]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Scaling);
+
+#if defined(__x86_64__)
+// Out of line as scale_decimal is, so that the two cost a call each.
+[[gnu::noinline]] double x87_scale_decimal(const DecimalToken& token) { return *x87::scale_decimal(token); }
+
+void BM_ScalingX87(benchmark::State& state) {
+  const auto& tokens = sample_tokens();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x87_scale_decimal(tokens[i++ % tokens.size()]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScalingX87);
+#endif
 
 void BM_FormatFixed3(benchmark::State& state) {
   const std::vector<double> numbers = result_numbers(circuit_inputs(sample_answers()));

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "extended80.h"
+
 namespace coilcalc {
 
 // Only the first 18 significant digits of an answer count.
 inline constexpr int kept_digit_limit = 18;
 // The magnitude limit of the extended format's decimal exponents.
-inline constexpr int extended_exponent_limit = 4932;
+inline constexpr int extended_exponent_limit = extended80::largest_power_of_ten;
 
 // What the text of a decimal answer holds, before any arithmetic.
 struct DecimalToken {
@@ -25,11 +27,12 @@ struct DecimalToken {
 
 DecimalToken tokenize_decimal(std::string_view answer);
 
-// Scales the kept digits once in long double and rounds to double. The one
-// floating-point fault possible here is an overflow of the extended format.
+// Scales the kept digits once in the 80-bit extended format and rounds to
+// double. The one fault possible here is an overflow of the extended format.
 double scale_decimal(const DecimalToken& token);
 
-inline double convert_decimal(std::string_view answer) { return scale_decimal(tokenize_decimal(answer)); }
+// The two in one, the token kept in registers.
+double convert_decimal(std::string_view answer);
 
 // The continue answer as the 16-bit loop control: digits accumulated in 32
 // bits with wrap-around, negated after a minus sign, low 16 bits kept.

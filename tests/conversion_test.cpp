@@ -128,6 +128,21 @@ TEST(DecimalConversion, ConvertsAnswersAsTheDialogueReadsThem) {
   }
 }
 
+TEST(DecimalConversion, RoundsAtSixtyFourBitsAndThenToDouble) {
+  // Scaled values within 2^-64 of the midpoint between two doubles: the
+  // extended format's 64-bit rounding lands on the midpoint, which then
+  // rounds to even; the value rounded once, or at more bits first, gives
+  // the double one unit above.
+  const DecimalCase cases[] = {
+      {"479526.745499999990", 0x1.d449afb645a1cp+18},   // divided by 10^12
+      {"204142877434358939e5", 0x1.14aa49d3c7decp+74},  // multiplied by 10^5
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("answer \"" + c.answer + "\"");
+    expect_same_double(c.expected, convert_decimal(c.answer));
+  }
+}
+
 TEST(DecimalConversion, PowerOfTenBeyondTheExtendedLimitGivesInfinityOrZero) {
   // Only a run of digits longer than an answer can hold gets here.
   const std::string many_digits = "1" + std::string(4950, '0');

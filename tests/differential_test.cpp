@@ -172,7 +172,7 @@ TEST(FormatDifferential, ValuesNearAndBeyondTenToTheFifteen) {
 
 // A random answer within the syntax that the conversion and strtold read
 // alike, and with at most 18 significant digits and a power of ten of at most
-// 27 in magnitude: there the conversion's one scaling in long double is the
+// 27 in magnitude: there the conversion's one scaling in the extended format is the
 // correctly rounded extended value, as strtold's is, and both then round it
 // to double.
 std::string random_answer(std::mt19937_64& random) {

@@ -60,6 +60,28 @@ TEST(Session, InputConventions) {
   }
 }
 
+TEST(Session, CoilVoltagesThatRoundTwicePrintTheExtendedFormatsBytes) {
+  // Each voltage scales to within 2^-64 of the midpoint between two doubles;
+  // rounded once, or at more than 64 bits first, its current through R2
+  // prints one unit more in the last digit.
+  struct Case {
+    const char* voltage;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"479526.745499999990",
+       result_lines("5274799.201", "90.000", "4795272.455", "90.000", "479527.246", "479526.745")},
+      {"204142877434358939e5", result_lines("224557165177794793046016.000", "90.000", "204142877434358918021120.000",
+                                            "90.000", "20414287743435891802112.000", "20414287743435891802112.000")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.voltage);
+    const RunResult run = run_coilcalc("10\n1\n" + std::string(c.voltage) + "\n1\n60\n0\n");
+    EXPECT_EQ(cp866(first_two_prompts() + one_iteration() + c.lines + std::string(P6)), run.out);
+    EXPECT_EQ(0, run.status);
+  }
+}
+
 TEST(Session, LongLineLeaksNothingIntoTheNextAnswer) {
   // 500 characters of a voltage: the 79 kept are spaces, so it is 0, and the
   // digits after them are not read as the current.
