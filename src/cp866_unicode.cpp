@@ -1,0 +1,20 @@
+#include "cp866_unicode.h"
+
+#include <algorithm>
+
+namespace coilcalc {
+
+char cp866_of_utf16(char16_t unit) {
+  if (unit < 0x80) {
+    return static_cast<char>(unit);
+  }
+  // Typed answers hold digits and now and then a Russian letter; the few
+  // other characters of the code page are looked up.
+  const auto* const found = std::ranges::find(cp866_upper_half, unit);
+  if (found == cp866_upper_half.end()) {
+    return '?';
+  }
+  return static_cast<char>(0x80 + (found - cp866_upper_half.begin()));
+}
+
+}  // namespace coilcalc
