@@ -13,8 +13,6 @@
 namespace coilcalc::windows {
 namespace {
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t));
-
 // The most characters one console call takes: consoles refuse much larger
 // buffers. Typed lines are short, and a write of more goes out in pieces.
 constexpr std::size_t console_chunk = 4096;
@@ -68,18 +66,12 @@ ssize_t write_file(int fd, const void* buffer, std::size_t size) {
   return static_cast<ssize_t>(written);
 }
 
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // Reads what was typed, a line with its CR LF in the console's normal line
-// mode, with its own editing and history. Each character becomes one byte:
-// ASCII stays ASCII, a Russian letter becomes its code page 866 byte, and a
-// character the code page lacks a '?', once for a surrogate pair too. Ctrl-Z
+// mode, with its own editing and history, as code page 866 bytes. Ctrl-Z
 // typed at the start of a line comes as the character 1A, which ends the
 // input as it does in a file.
 ssize_t read_console(int fd, void* buffer, std::size_t size) {
-  std::array<wchar_t, console_chunk> units{};
-  auto* const out = static_cast<char*>(buffer);
+  std::array<char16_t, console_chunk> units{};
   for (;;) {
     DWORD got = 0;
     if (::ReadConsoleW(handle_of(fd), units.data(), static_cast<DWORD>(std::min(size, units.size())), &got, nullptr) ==
@@ -95,15 +87,9 @@ ssize_t read_console(int fd, void* buffer, std::size_t size) {
       }
       return 0;
     }
-    std::size_t bytes = 0;
-    for (DWORD i = 0; i < got; ++i) {
-      const auto unit = static_cast<char16_t>(units[i]);
-      if (is_low_surrogate(unit)) {
-        continue;
-      }
-      out[bytes++] = is_high_surrogate(unit) ? '?' : cp866_of_utf16(unit);
-    }
-    // Only the second half of a pair split between two reads leaves nothing.
+    // Only the second half of a surrogate pair split between two reads
+    // leaves no byte.
+    const std::size_t bytes = cp866_of_typed({units.data(), got}, static_cast<char*>(buffer));
     if (bytes > 0) {
       return static_cast<ssize_t>(bytes);
     }
@@ -112,11 +98,11 @@ ssize_t read_console(int fd, void* buffer, std::size_t size) {
 
 // Writes code page 866 bytes as their UTF-16 characters, one for each byte.
 ssize_t write_console(int fd, const void* buffer, std::size_t size) {
-  std::array<wchar_t, console_chunk> units{};
+  std::array<char16_t, console_chunk> units{};
   const auto* const in = static_cast<const unsigned char*>(buffer);
   const std::size_t count = std::min(size, units.size());
   for (std::size_t i = 0; i < count; ++i) {
-    units[i] = static_cast<wchar_t>(utf16_of_cp866[in[i]]);
+    units[i] = utf16_of_cp866[in[i]];
   }
   DWORD written = 0;
   if (::WriteConsoleW(handle_of(fd), units.data(), static_cast<DWORD>(count), &written, nullptr) == 0) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace coilcalc {
 
@@ -45,5 +46,11 @@ inline constexpr std::array<char16_t, 256> utf16_of_cp866 = [] {
 // The code page 866 byte of a UTF-16 code unit, or '?' for a character that
 // code page 866 lacks.
 char cp866_of_utf16(char16_t unit);
+
+// Typed text as code page 866 bytes, one for each character: ASCII stays
+// ASCII, a Russian letter becomes its byte, and a character the code page
+// lacks a '?', once for a surrogate pair too (its second half gives none).
+// Writes at most units.size() bytes to out; returns how many.
+std::size_t cp866_of_typed(std::u16string_view units, char* out);
 
 }  // namespace coilcalc

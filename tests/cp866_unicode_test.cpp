@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace coilcalc {
 namespace {
@@ -50,6 +51,30 @@ TEST(Cp866Unicode, CharactersTheCodePageLacksBecomeAQuestionMark) {
   for (const char16_t unit : {u'\u00E9', u'\u20AC', u'\u0406', u'\u0400', u'\uFFFD'}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(unit));
     EXPECT_EQ('?', cp866_of_utf16(unit));
+  }
+}
+
+TEST(Cp866Unicode, TypedTextBecomesOneByteForEachCharacter) {
+  struct Case {
+    std::u16string_view typed;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {u"10\r\n", "10\r\n"},
+      {u"100\u0412 \u0433\u0440\u0430\u0434\r\n", "100\x82 \xA3\xE0\xA0\xA4\r\n"},  // 100В град
+      {u"\x1A\r\n", "\x1A\r\n"},                                                    // Ctrl-Z and Enter
+      {u"1\U0001F600"
+       u"2",
+       "1?2"},  // a surrogate pair
+      {u"\xDE00"
+       u"5",
+       "5"},               // the second half of a pair whose first half came in the read before
+      {u"5\xD83D", "5?"},  // the first half, its second half still to come
+  };
+  for (const auto& c : cases) {
+    std::array<char, 16> out{};
+    const std::size_t size = cp866_of_typed(c.typed, out.data());
+    EXPECT_EQ(c.bytes, std::string_view(out.data(), size));
   }
 }
 
