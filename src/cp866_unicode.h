@@ -31,17 +31,19 @@ inline constexpr std::array<char16_t, 128> cp866_upper_half = {
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u2116', u'\u00A4', u'\u25A0', u'\u00A0',  // F8
 };
 
-// The UTF-16 code unit of every byte; the bytes below 80 are ASCII.
-inline constexpr std::array<char16_t, 256> utf16_of_cp866 = [] {
+consteval std::array<char16_t, 256> make_utf16_of_cp866() {
   std::array<char16_t, 256> table{};
   for (std::size_t byte = 0; byte < 0x80; ++byte) {
-    table[byte] = static_cast<char16_t>(byte);
+    table.at(byte) = static_cast<char16_t>(byte);
   }
   for (std::size_t i = 0; i < cp866_upper_half.size(); ++i) {
-    table[0x80 + i] = cp866_upper_half[i];
+    table.at(0x80 + i) = cp866_upper_half.at(i);
   }
   return table;
-}();
+}
+
+// The UTF-16 code unit of every byte; the bytes below 80 are ASCII.
+inline constexpr std::array<char16_t, 256> utf16_of_cp866 = make_utf16_of_cp866();
 
 // The code page 866 byte of a UTF-16 code unit, or '?' for a character that
 // code page 866 lacks.
