@@ -39,6 +39,8 @@ int write_error_number(DWORD error) {
     case ERROR_NO_DATA:
     case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
+    case ERROR_INVALID_HANDLE:  // no standard output at all
+      return EBADF;
     default:
       return EIO;
   }
