@@ -15,8 +15,11 @@ set -euo pipefail
 
 exe=${1:?usage: console_test.sh COILCALC_EXE}
 export LC_ALL=C.UTF-8
-tmux=(tmux -u -L "coilcalc-console-$$")
 scratch=$(mktemp -d)
+# The tmux sockets live in the scratch folder, which goes at the end.
+export TMUX_TMPDIR=$scratch
+tmux=(tmux -u -L console-0)
+panes=0
 trap '"${tmux[@]}" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 failures=0
 
@@ -29,11 +32,15 @@ fail() {
 
 screen() { "${tmux[@]}" capture-pane -p -t console | sed -e 's/ *$//' -e '/^$/d'; }
 
-# Starts a command in a fresh pane of 200 columns. A Unix terminal's suspend
-# character, Ctrl-Z, would stop wine instead of reaching the console; a
-# Windows console has no such character, so it is switched off.
+# Starts a command in a fresh pane of 200 columns, on a tmux server of its
+# own: a new session on the socket of a server still shutting down fails. A
+# Unix terminal's suspend character, Ctrl-Z, would stop wine instead of
+# reaching the console; a Windows console has no such character, so it is
+# switched off.
 start() {
   "${tmux[@]}" kill-server 2>/dev/null || true
+  panes=$((panes + 1))
+  tmux=(tmux -u -L "console-$panes")
   "${tmux[@]}" new-session -d -s console -x 200 -y 50 -e LANG=C.UTF-8 -e "WINEPREFIX=$WINEPREFIX" \
     -e WINEDEBUG=-all "stty susp undef; $1; echo \"status=\$?\"; sleep 600"
 }
