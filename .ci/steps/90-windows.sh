@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows build: cross-built with MinGW, it must import nothing beyond
-# KERNEL32.dll and msvcrt.dll and pass clang-tidy; under wine it must pass
-# the end-to-end session, fault and robustness tests of the host build, give
-# the host build's bytes, standard error and status on every session of the
-# corpus, and show its texts on a console (tests/windows/console_test.sh);
-# and cpack must make its ZIP. Every check runs; the step fails if any did.
+# KERNEL32.dll and msvcrt.dll and pass clang-tidy. Under wine its code page
+# 866 table must agree with Windows' own; it must pass the end-to-end
+# session, fault and robustness tests of the host build, give the host
+# build's bytes, standard error and status on every session of the corpus,
+# and show its texts on a console (tests/windows/console_test.sh); and cpack
+# must make its ZIP. Every check runs; the step fails if any did.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh
@@ -66,6 +67,13 @@ export WINEPREFIX=$PWD/$build/wine-prefix WINEDEBUG=-all
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
+
+code_page() {
+  x86_64-w64-mingw32-g++-posix -std=c++20 -static -Wall -Wextra -Wconversion -Werror -Isrc \
+    tests/windows/code_page_check.cpp src/cp866_unicode.cpp -o "$build/code_page_check.exe" &&
+    twice wine "$build/code_page_check.exe"
+}
+check "the console's code page 866 table against Windows' own" code_page
 
 # The host build's tests, one at a time. Left out: the figures of the host
 # build (peak memory, write sizes), the strace injections, and SIGPIPE,
