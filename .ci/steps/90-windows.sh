@@ -63,7 +63,10 @@ check "clang-tidy of the Windows unit" tidy
 # One wine server for every run, started and booted before the first test:
 # programs started side by side on a fresh server can hang. Its services
 # must not hold a test's pipes open, so the boot has no standard streams.
-export WINEPREFIX=$PWD/$build/wine-prefix WINEDEBUG=-all
+# The prefix lives in the build folder, and without the menu builder wine
+# writes nothing into the home folder.
+export WINEPREFIX=$PWD/$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
