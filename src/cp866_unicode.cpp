@@ -10,7 +10,7 @@ char cp866_of_utf16(char16_t unit) {
   }
   // Typed answers hold digits and now and then a Russian letter; the few
   // other characters of the code page are looked up.
-  const auto* const found = std::ranges::find(cp866_upper_half, unit);
+  const auto* const found = std::find(cp866_upper_half.begin(), cp866_upper_half.end(), unit);
   if (found == cp866_upper_half.end()) {
     return '?';
   }
