@@ -5,6 +5,12 @@
 #   cmake --install build --prefix /usr/local
 #   (cd build && cpack -G DEB)
 
+# Windows has a ZIP of its own.
+if(WIN32)
+  include(cmake/windows_package.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 install(TARGETS coilcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

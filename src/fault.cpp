@@ -69,7 +69,9 @@ void flush_output() { flush_action(); }
 
 void write_stderr(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    // The lines are short: the count fits the unsigned count of msvcrt's
+    // write as well.
+    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), static_cast<unsigned>(bytes.size()));
     if (written < 0) {
       if (errno == EINTR) {
         continue;

@@ -171,11 +171,25 @@ TEST(Session, EachPromptIsOutBeforeItsAnswerIsAwaited) {
 }
 
 TEST(Session, WriteErrorIsReportedWithStatusOne) {
-  RunOptions options;
-  options.stdout_path = "/dev/full";
-  const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n0\n", options);
-  EXPECT_EQ(1, run.status);
-  EXPECT_EQ("coilcalc: write error on standard output: No space left on device\n", run.err);
+  struct Case {
+    const char* name;
+    RunOptions options;
+    const char* err;
+  };
+  RunOptions full;
+  full.stdout_path = "/dev/full";
+  RunOptions closed;
+  closed.close_stdout = true;
+  const Case cases[] = {
+      {"a full device", full, "coilcalc: write error on standard output: No space left on device\n"},
+      {"no standard output", closed, "coilcalc: write error on standard output: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n0\n", c.options);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(c.err, run.err);
+  }
 }
 
 TEST(Session, ReaderClosingThePipeEndsTheProgram) {

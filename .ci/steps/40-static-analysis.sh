@@ -10,7 +10,8 @@ need_packages cmake clang-14 libclang-rt-14-dev clang-tidy cppcheck clang-format
 cmake -S . -B build-tidy -DCMAKE_CXX_COMPILER=clang++-14 -DCOILCALC_FUZZ=ON >/dev/null
 
 echo "ci: clang-tidy"
-if ! git ls-files 'src/*.cpp' 'fuzz/*.cpp' | xargs -P "$(nproc)" -n 1 clang-tidy -p build-tidy --quiet \
+# The Windows unit builds only for Windows: 90-windows.sh checks it.
+if ! git ls-files 'src/*.cpp' 'fuzz/*.cpp' ':!:src/*_windows.cpp' | xargs -P "$(nproc)" -n 1 clang-tidy -p build-tidy --quiet \
   >build-tidy/clang-tidy.log 2>&1; then
   grep -v 'warnings generated\.$' build-tidy/clang-tidy.log
   exit 1

@@ -85,7 +85,9 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
     } else {
       ::dup2(in_pipe[0], STDIN_FILENO);
     }
-    if (!options.stdout_path.empty()) {
+    if (options.close_stdout) {
+      ::close(STDOUT_FILENO);
+    } else if (!options.stdout_path.empty()) {
       const int fd = ::open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(fd, STDOUT_FILENO);
     } else {

@@ -25,6 +25,8 @@ struct RunOptions {
   std::string stdin_path;
   // Start the child with standard input closed instead of a pipe.
   bool close_stdin = false;
+  // Start the child with standard output closed.
+  bool close_stdout = false;
   // Close the read end of the stdout pipe after this many bytes (-1: never).
   long close_stdout_after = -1;
   // Start the child with SIGPIPE ignored, so that writing to a closed pipe

@@ -1,0 +1,82 @@
+// The code page 866 characters of the Windows console, checked against the
+// C library's own conversion of the code page.
+
+#include "cp866_unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace coilcalc {
+namespace {
+
+// The UTF-16 code unit iconv gives for one code page 866 byte.
+char16_t iconv_utf16_of(iconv_t converter, unsigned char byte) {
+  char in_byte = static_cast<char>(byte);
+  std::array<unsigned char, 4> out{};
+  char* in = &in_byte;
+  char* out_bytes = reinterpret_cast<char*>(out.data());
+  std::size_t in_left = 1;
+  std::size_t out_left = out.size();
+  if (::iconv(converter, &in, &in_left, &out_bytes, &out_left) == static_cast<std::size_t>(-1) || out_left != 2) {
+    return u'\uFFFF';
+  }
+  return static_cast<char16_t>(out[0] | (out[1] << 8));
+}
+
+TEST(Cp866Unicode, EveryByteIsTheCharacterOfTheCodePage) {
+  const iconv_t converter = ::iconv_open("UTF-16LE", "CP866");
+  ASSERT_NE(reinterpret_cast<iconv_t>(-1), converter);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(static_cast<std::uint32_t>(iconv_utf16_of(converter, static_cast<unsigned char>(byte))),
+              static_cast<std::uint32_t>(utf16_of_cp866[byte]));
+  }
+  ::iconv_close(converter);
+}
+
+TEST(Cp866Unicode, EveryCharacterOfTheCodePageComesBackAsItsByte) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(static_cast<char>(byte), cp866_of_utf16(utf16_of_cp866[byte]));
+  }
+}
+
+TEST(Cp866Unicode, CharactersTheCodePageLacksBecomeAQuestionMark) {
+  // Latin é, the euro sign, the Ukrainian І beside the Ё and Є the code page
+  // has, and the replacement character.
+  for (const char16_t unit : {u'\u00E9', u'\u20AC', u'\u0406', u'\u0400', u'\uFFFD'}) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(unit));
+    EXPECT_EQ('?', cp866_of_utf16(unit));
+  }
+}
+
+TEST(Cp866Unicode, TypedTextBecomesOneByteForEachCharacter) {
+  struct Case {
+    std::u16string_view typed;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {u"10\r\n", "10\r\n"},
+      {u"100\u0412 \u0433\u0440\u0430\u0434\r\n", "100\x82 \xA3\xE0\xA0\xA4\r\n"},  // 100В град
+      {u"\x1A\r\n", "\x1A\r\n"},                                                    // Ctrl-Z and Enter
+      {u"1\U0001F600"
+       u"2",
+       "1?2"},  // a surrogate pair
+      {u"\xDE00"
+       u"5",
+       "5"},               // the second half of a pair whose first half came in the read before
+      {u"5\xD83D", "5?"},  // the first half, its second half still to come
+  };
+  for (const auto& c : cases) {
+    std::array<char, 16> out{};
+    const std::size_t size = cp866_of_typed(c.typed, out.data());
+    EXPECT_EQ(c.bytes, std::string_view(out.data(), size));
+  }
+}
+
+}  // namespace
+}  // namespace coilcalc
