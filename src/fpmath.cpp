@@ -1,5 +1,7 @@
 #include "fpmath.h"
 
+#include "elementary/arctangent.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +65,7 @@ Watched square_root(Watched x) {
 Watched arctangent(Watched x) {
   double arg = x.value;
   pin(arg);
-  return checked(std::atan(arg));
+  return checked(elementary::arctangent(arg));
 }
 
 }  // namespace coilcalc

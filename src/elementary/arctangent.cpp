@@ -1,0 +1,143 @@
+#include "arctangent.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace coilcalc::elementary {
+namespace {
+
+#include "arctangent_tables.inc"
+
+constexpr std::uint64_t magnitude_mask = 0x7fff'ffff'ffff'ffff;
+constexpr std::uint64_t infinity_bits = 0x7ff0'0000'0000'0000;
+constexpr std::uint64_t smallest_reduced_bits = std::bit_cast<std::uint64_t>(arctangent_parts::smallest_reduced);
+constexpr std::uint64_t largest_reduced_bits = std::bit_cast<std::uint64_t>(arctangent_parts::largest_reduced);
+
+// pi/2 rounded to nearest: atan x for |x| > 2^53, where pi/2 - atan x < 2^-53
+// lies below half the spacing of the doubles around pi/2.
+constexpr double half_pi = arctangent_table[arctangent_reciprocal_offset].hi;
+
+// The rounding test widens the proven bound by the rounding of lo -+ e and by
+// hi standing for the exact value.
+constexpr double decision_bound = arctangent_parts::relative_error_bound * (1 + 0x1p-20) + 0x1p-78;
+
+// a = hi + lo with hi rounded to 19 significant bits (Veltkamp), so that a
+// product of hi and a number of 8 bits fits in 27.
+constexpr DoubleDouble split_19(double a) {
+  constexpr double splitter = 17179869185.0;  // 2^34 + 1
+  const double c = splitter * a;
+  const double hi = c - (c - a);
+  return {hi, a - hi};
+}
+
+// atan t = atan c + atan z, z = (t - c) / (1 + c t), with the breakpoint c
+// nearest t among k / 2048 (t < 1/8) or k / 256 (t <= 1); for t > 1
+// atan t = (pi/2 - atan c) + atan z, z = (c t - 1) / (t + c), with c
+// nearest 1/t among k / 256. |z| <= 2^-12 (t < 1/8) or 2^-9 (1 + 2^-43).
+//
+// z = zh + zl: zh the rounded quotient, zl the remainder n - zh d over d,
+// computed from products that are exact because one factor has at most 27
+// significant bits and the other 26 (the halves of zh).
+inline DoubleDouble reduced_argument(double t, int& index) {
+  if (t <= 1) {
+    // Exact indices: the floor of a power-of-two multiple, rounded half up.
+    const bool fine = t < 0.125;
+    const int k = fine ? (static_cast<int>(t * 4096) + 1) >> 1 : (static_cast<int>(t * 512) + 1) >> 1;
+    const double c = static_cast<double>(k) * (fine ? 0x1p-11 : 0x1p-8);
+    index = k + (fine ? arctangent_fine_offset : arctangent_coarse_offset);
+    const double n = t - c;  // exact: c / 2 <= t <= 2 c, or c = 0
+    // d = 1 + p1 + p2 = 1 + c t: c has at most 8 significant bits, so p1
+    // (27 bits) and p2 are exact, and so is 1 + p1, a multiple of 2^-41.
+    const DoubleDouble ts = split_19(t);
+    const double p1 = c * ts.hi;
+    const double p2 = c * ts.lo;
+    const double dh = (1 + p1) + p2;
+    const double zh = n / dh;
+    const DoubleDouble zs = split(zh);
+    // n - zh d = ((n - zh) - zh p1) - zh p2: the first two steps exact
+    // (Sterbenz), the rest within 2^-71 c t |z|.
+    const double remainder = ((((n - zh) - zs.hi * p1) - zs.lo * p1) - zh * p2);
+    return {zh, remainder / dh};
+  }
+  const int k = static_cast<int>(256 / t + 0.5);
+  const double c = static_cast<double>(k) * 0x1p-8;
+  index = k + arctangent_reciprocal_offset;
+  const DoubleDouble ts = split(t);
+  // t <= 512 where c is not zero: c * ts.hi - 1 is a multiple of 2^-33 below
+  // 4, so n = nh + nl is exact. d = d1 + ts.lo with d1 = ts.hi + c exact, of
+  // 27 significant bits at most.
+  const DoubleDouble n = two_sum(c * ts.hi - 1, c * ts.lo);
+  const double d1 = ts.hi + c;
+  const double dh = d1 + ts.lo;
+  const double zh = n.hi / dh;
+  const DoubleDouble zs = split(zh);
+  // n - zh d = (nh - zh d1) + nl - zh ts.lo: the first product exact, the
+  // rest within 2^-78 |z| (and |z| < 2^-8.6 atan t here).
+  const double remainder = ((((n.hi - zs.hi * d1) - zs.lo * d1) + n.lo) - zh * ts.lo);
+  return {zh, remainder / dh};
+}
+
+// atan t as hi + lo: the table's value plus the Taylor polynomial of atan z
+// to z^7, good to 2^-81 relative.
+inline DoubleDouble estimate_of(double t) {
+  int index = 0;
+  const DoubleDouble z = reduced_argument(t, index);
+  const double z2 = z.hi * z.hi;
+  const double tail = z.hi * z2 * (arctangent_c3 + z2 * (arctangent_c5 + z2 * arctangent_c7));
+  const DoubleDouble& base = arctangent_table[index];
+  const DoubleDouble sum = fast_two_sum(base.hi, z.hi);  // |z.hi| < base.hi, or base.hi = 0
+  return {sum.hi, sum.lo + (base.lo + (z.lo + tail))};
+}
+
+// The rounded result, when both ends of the error interval round alike.
+inline bool decide(double t, double& result) {
+  const DoubleDouble r = estimate_of(t);
+  const double e = decision_bound * r.hi;
+  const double below = r.hi + (r.lo - e);
+  const double above = r.hi + (r.lo + e);
+  result = below;
+  return below == above;
+}
+
+// The positive result y with the sign of the argument (atan is odd).
+inline double with_sign_of(std::uint64_t argument_bits, double y) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) | (argument_bits & ~magnitude_mask));
+}
+
+}  // namespace
+
+double arctangent(double x) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t magnitude = bits & magnitude_mask;
+  if (magnitude - smallest_reduced_bits <= largest_reduced_bits - smallest_reduced_bits) [[likely]] {
+    double result = 0;
+    if (!decide(std::bit_cast<double>(magnitude), result)) [[unlikely]] {
+      return arctangent_parts::exact(x);
+    }
+    return with_sign_of(bits, result);
+  }
+  if (magnitude < smallest_reduced_bits) {
+    return x;  // x - atan x < |x|^3 / 3, below half the spacing under |x|
+  }
+  if (magnitude > infinity_bits) {
+    return x;
+  }
+  return with_sign_of(bits, half_pi);
+}
+
+namespace arctangent_parts {
+
+DoubleDouble estimate(double magnitude) { return estimate_of(magnitude); }
+
+std::optional<double> fast(double x) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t magnitude = bits & magnitude_mask;
+  double result = 0;
+  if (!decide(std::bit_cast<double>(magnitude), result)) {
+    return std::nullopt;
+  }
+  return with_sign_of(bits, result);
+}
+
+}  // namespace arctangent_parts
+}  // namespace coilcalc::elementary
