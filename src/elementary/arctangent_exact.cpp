@@ -35,15 +35,15 @@ constexpr Wide power_of_two(int n) {
 // A number in [0, 4) as an integer limb and `fraction` limbs of 32 bits,
 // least significant first: the value is the integer they form times
 // 2^(-32 fraction). One unit of the last place is an "ulp" below.
-constexpr int largest_fraction = 64;  // 2048 bits: far beyond any argument's need
+constexpr std::size_t largest_fraction = 64;  // 2048 bits: far beyond any argument's need
 
 struct Fixed {
-  int fraction = 0;
+  std::size_t fraction = 0;
   std::array<std::uint32_t, largest_fraction + 1> limb{};
 
-  [[nodiscard]] int size() const { return fraction + 1; }
+  [[nodiscard]] std::size_t size() const { return fraction + 1; }
   [[nodiscard]] bool is_zero() const {
-    for (int i = 0; i < size(); ++i) {
+    for (std::size_t i = 0; i < size(); ++i) {
       if (limb[i] != 0) {
         return false;
       }
@@ -52,7 +52,7 @@ struct Fixed {
   }
 };
 
-Fixed zero(int fraction) {
+Fixed zero(std::size_t fraction) {
   Fixed r;
   r.fraction = fraction;
   return r;
@@ -61,7 +61,7 @@ Fixed zero(int fraction) {
 Fixed operator+(const Fixed& a, const Fixed& b) {
   Fixed r = zero(a.fraction);
   std::uint64_t carry = 0;
-  for (int i = 0; i < a.size(); ++i) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
     carry += std::uint64_t{a.limb[i]} + b.limb[i];
     r.limb[i] = static_cast<std::uint32_t>(carry);
     carry >>= 32;
@@ -73,7 +73,7 @@ Fixed operator+(const Fixed& a, const Fixed& b) {
 Fixed operator-(const Fixed& a, const Fixed& b) {
   Fixed r = zero(a.fraction);
   std::uint64_t borrow = 0;
-  for (int i = 0; i < a.size(); ++i) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
     const std::uint64_t difference = std::uint64_t{a.limb[i]} - b.limb[i] - borrow;
     r.limb[i] = static_cast<std::uint32_t>(difference);
     borrow = difference >> 63;
@@ -85,7 +85,7 @@ Fixed operator-(const Fixed& a, const Fixed& b) {
 Fixed operator*(const Fixed& a, std::uint32_t m) {
   Fixed r = zero(a.fraction);
   std::uint64_t carry = 0;
-  for (int i = 0; i < a.size(); ++i) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
     carry += std::uint64_t{a.limb[i]} * m;
     r.limb[i] = static_cast<std::uint32_t>(carry);
     carry >>= 32;
@@ -96,9 +96,9 @@ Fixed operator*(const Fixed& a, std::uint32_t m) {
 // a * b truncated to the last place: at most 1 ulp below, for a product below 4.
 Fixed operator*(const Fixed& a, const Fixed& b) {
   std::array<std::uint32_t, 2 * (largest_fraction + 1)> full{};
-  for (int i = 0; i < a.size(); ++i) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
     std::uint64_t carry = 0;
-    for (int j = 0; j < b.size(); ++j) {
+    for (std::size_t j = 0; j < b.size(); ++j) {
       carry += std::uint64_t{a.limb[i]} * b.limb[j] + full[i + j];
       full[i + j] = static_cast<std::uint32_t>(carry);
       carry >>= 32;
@@ -106,7 +106,7 @@ Fixed operator*(const Fixed& a, const Fixed& b) {
     full[i + b.size()] = static_cast<std::uint32_t>(carry);
   }
   Fixed r = zero(a.fraction);
-  for (int i = 0; i < r.size(); ++i) {
+  for (std::size_t i = 0; i < r.size(); ++i) {
     r.limb[i] = full[i + a.fraction];
   }
   return r;
@@ -116,7 +116,7 @@ Fixed operator*(const Fixed& a, const Fixed& b) {
 Fixed operator/(const Fixed& a, std::uint32_t m) {
   Fixed r = zero(a.fraction);
   std::uint64_t remainder = 0;
-  for (int i = a.size() - 1; i >= 0; --i) {
+  for (std::size_t i = a.size(); i-- > 0;) {
     remainder = (remainder << 32) | a.limb[i];
     r.limb[i] = static_cast<std::uint32_t>(remainder / m);
     remainder %= m;
@@ -125,14 +125,14 @@ Fixed operator/(const Fixed& a, std::uint32_t m) {
 }
 
 // p / q truncated, bit by bit: at most 1 ulp below, for p <= q < 2^126.
-Fixed quotient(Wide p, Wide q, int fraction) {
+Fixed quotient(Wide p, Wide q, std::size_t fraction) {
   Fixed r = zero(fraction);
   Wide remainder = p;
   if (!(remainder < q)) {
     remainder = remainder - q;
     r.limb[fraction] = 1;
   }
-  for (int bit = 32 * fraction - 1; bit >= 0; --bit) {
+  for (std::size_t bit = 32 * fraction; bit-- > 0;) {
     remainder = doubled(remainder);
     if (!(remainder < q)) {
       remainder = remainder - q;
@@ -154,7 +154,7 @@ struct Approximation {
 // when the power truncates to zero: the exact power is then below 1 + 4n
 // ulps and the alternating tail below its first term, 2 ulps. So n terms
 // are within 3n + 2 ulps.
-Approximation series(Wide p, Wide q, int fraction) {
+Approximation series(Wide p, Wide q, std::size_t fraction) {
   const Fixed y = quotient(p, q, fraction);
   const Fixed y2 = y * y;
   Fixed sum = zero(fraction);
@@ -174,7 +174,7 @@ Approximation series(Wide p, Wide q, int fraction) {
 }
 
 // pi/4 = 4 atan(1/5) - atan(1/239) (Machin).
-Approximation quarter_pi(int fraction) {
+Approximation quarter_pi(std::size_t fraction) {
   const Approximation a = series({0, 1}, {0, 5}, fraction);
   const Approximation b = series({0, 1}, {0, 239}, fraction);
   return {a.value * 4 - b.value, 4 * a.error + b.error};
@@ -183,19 +183,19 @@ Approximation quarter_pi(int fraction) {
 // The top 54 bits of v as an integer, and the weight of its last bit.
 struct Leading {
   std::uint64_t bits;
-  int shift;  // v ~ bits * 2^shift ulps
+  std::size_t shift;  // v ~ bits * 2^shift ulps
 };
 
 Leading leading_bits(const Fixed& v) {
-  int top = v.size() - 1;
+  std::size_t top = v.size() - 1;
   while (v.limb[top] == 0) {
     --top;
   }
-  const int length = 32 * top + 32 - std::countl_zero(v.limb[top]);
-  const int shift = length - 54;
+  const std::size_t length = 32 * top + 32 - static_cast<std::size_t>(std::countl_zero(v.limb[top]));
+  const std::size_t shift = length - 54;
   std::uint64_t bits = 0;
-  for (int i = 0; i < 54; ++i) {
-    const int position = shift + i;
+  for (std::size_t i = 0; i < 54; ++i) {
+    const std::size_t position = shift + i;
     bits |= std::uint64_t{(v.limb[position / 32] >> (position % 32)) & 1U} << i;
   }
   return {bits, shift};
@@ -206,8 +206,7 @@ double rounded(const Fixed& v) {
   const Leading top = leading_bits(v);
   const std::uint64_t significand = (top.bits >> 1) + (top.bits & 1);  // 2^52 .. 2^53
   // The leading bit weighs 2^(shift + 53 - 32 fraction).
-  const int exponent = top.shift + 53 - 32 * v.fraction;
-  const std::uint64_t biased = static_cast<std::uint64_t>(exponent + 1023);
+  const std::uint64_t biased = top.shift + 53 + 1023 - 32 * v.fraction;
   return std::bit_cast<double>((biased << 52) + (significand - (std::uint64_t{1} << 52)));
 }
 
@@ -254,7 +253,7 @@ double exact(double x) {
   const double sign = (bits >> 63) == 0 ? 1.0 : -1.0;
   const Reduction r = reduce(magnitude);
   double result = 0;
-  for (int fraction = 8; fraction <= largest_fraction; fraction *= 2) {
+  for (std::size_t fraction = 8; fraction <= largest_fraction; fraction *= 2) {
     const Approximation a = series(r.p, r.q, fraction);
     Fixed value = a.value;
     std::uint64_t error = a.error;
