@@ -13,6 +13,11 @@ constexpr std::uint64_t infinity_bits = 0x7ff0'0000'0000'0000;
 constexpr std::uint64_t smallest_reduced_bits = std::bit_cast<std::uint64_t>(arctangent_parts::smallest_reduced);
 constexpr std::uint64_t largest_reduced_bits = std::bit_cast<std::uint64_t>(arctangent_parts::largest_reduced);
 
+// The entries of breakpoint k in each band.
+constexpr const DoubleDouble* fine_entries = arctangent_table + arctangent_fine_offset;
+constexpr const DoubleDouble* coarse_entries = arctangent_table + arctangent_coarse_offset;
+constexpr const DoubleDouble* reciprocal_entries = arctangent_table + arctangent_reciprocal_offset;
+
 // pi/2 rounded to nearest: atan x for |x| > 2^53, where pi/2 - atan x < 2^-53
 // lies below half the spacing of the doubles around pi/2.
 constexpr double half_pi = arctangent_table[arctangent_reciprocal_offset].hi;
@@ -38,13 +43,14 @@ constexpr DoubleDouble split_19(double a) {
 // z = zh + zl: zh the rounded quotient, zl the remainder n - zh d over d,
 // computed from products that are exact because one factor has at most 27
 // significant bits and the other 26 (the halves of zh).
-inline DoubleDouble reduced_argument(double t, int& index) {
+inline DoubleDouble reduced_argument(double t, const DoubleDouble*& base) {
   if (t <= 1) {
     // Exact indices: the floor of a power-of-two multiple, rounded half up.
     const bool fine = t < 0.125;
-    const int k = fine ? (static_cast<int>(t * 4096) + 1) >> 1 : (static_cast<int>(t * 512) + 1) >> 1;
+    const std::int64_t k =
+        fine ? (static_cast<std::int64_t>(t * 4096) + 1) >> 1 : (static_cast<std::int64_t>(t * 512) + 1) >> 1;
     const double c = static_cast<double>(k) * (fine ? 0x1p-11 : 0x1p-8);
-    index = k + (fine ? arctangent_fine_offset : arctangent_coarse_offset);
+    base = (fine ? fine_entries : coarse_entries) + k;
     const double n = t - c;  // exact: c / 2 <= t <= 2 c, or c = 0
     // d = 1 + p1 + p2 = 1 + c t: c has at most 8 significant bits, so p1
     // (27 bits) and p2 are exact, and so is 1 + p1, a multiple of 2^-41.
@@ -59,34 +65,35 @@ inline DoubleDouble reduced_argument(double t, int& index) {
     const double remainder = ((((n - zh) - zs.hi * p1) - zs.lo * p1) - zh * p2);
     return {zh, remainder / dh};
   }
-  const int k = static_cast<int>(256 / t + 0.5);
+  const std::int64_t k = static_cast<std::int64_t>(256 / t + 0.5);
   const double c = static_cast<double>(k) * 0x1p-8;
-  index = k + arctangent_reciprocal_offset;
+  base = reciprocal_entries + k;
   const DoubleDouble ts = split(t);
-  // t <= 512 where c is not zero: c * ts.hi - 1 is a multiple of 2^-33 below
-  // 4, so n = nh + nl is exact. d = d1 + ts.lo with d1 = ts.hi + c exact, of
-  // 27 significant bits at most.
-  const DoubleDouble n = two_sum(c * ts.hi - 1, c * ts.lo);
+  // t <= 512 where c is not zero. n = c t - 1 = (k t - 256) / 256 is a
+  // multiple of 2^-8 ulp(t) below t / 2^8 (1 + 2^-43) in magnitude: a double,
+  // which the sum of the exact c * ts.hi - 1 (a multiple of 2^-33 below 4)
+  // and c * ts.lo gives exactly. d = d1 + ts.lo with d1 = ts.hi + c exact,
+  // of 27 significant bits at most.
+  const double n = (c * ts.hi - 1) + c * ts.lo;
   const double d1 = ts.hi + c;
   const double dh = d1 + ts.lo;
-  const double zh = n.hi / dh;
+  const double zh = n / dh;
   const DoubleDouble zs = split(zh);
-  // n - zh d = (nh - zh d1) + nl - zh ts.lo: the first product exact, the
-  // rest within 2^-78 |z| (and |z| < 2^-8.6 atan t here).
-  const double remainder = ((((n.hi - zs.hi * d1) - zs.lo * d1) + n.lo) - zh * ts.lo);
+  // n - zh d = (n - zh d1) - zh ts.lo: the first product exact, the rest
+  // within 2^-78 |z| (and |z| < 2^-8.6 atan t here).
+  const double remainder = (((n - zs.hi * d1) - zs.lo * d1) - zh * ts.lo);
   return {zh, remainder / dh};
 }
 
 // atan t as hi + lo: the table's value plus the Taylor polynomial of atan z
 // to z^7, good to 2^-81 relative.
 inline DoubleDouble estimate_of(double t) {
-  int index = 0;
-  const DoubleDouble z = reduced_argument(t, index);
+  const DoubleDouble* base = nullptr;
+  const DoubleDouble z = reduced_argument(t, base);
   const double z2 = z.hi * z.hi;
   const double tail = z.hi * z2 * (arctangent_c3 + z2 * (arctangent_c5 + z2 * arctangent_c7));
-  const DoubleDouble& base = arctangent_table[index];
-  const DoubleDouble sum = fast_two_sum(base.hi, z.hi);  // |z.hi| < base.hi, or base.hi = 0
-  return {sum.hi, sum.lo + (base.lo + (z.lo + tail))};
+  const DoubleDouble sum = fast_two_sum(base->hi, z.hi);  // |z.hi| < base->hi, or base->hi = 0
+  return {sum.hi, sum.lo + (base->lo + (z.lo + tail))};
 }
 
 // The rounded result, when both ends of the error interval round alike.
@@ -100,8 +107,8 @@ inline bool decide(double t, double& result) {
 }
 
 // The positive result y with the sign of the argument (atan is odd).
-inline double with_sign_of(std::uint64_t argument_bits, double y) {
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) | (argument_bits & ~magnitude_mask));
+inline double with_sign_of(std::uint64_t argument_bits, std::uint64_t magnitude, double y) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) | (argument_bits ^ magnitude));
 }
 
 }  // namespace
@@ -114,7 +121,7 @@ double arctangent(double x) {
     if (!decide(std::bit_cast<double>(magnitude), result)) [[unlikely]] {
       return arctangent_parts::exact(x);
     }
-    return with_sign_of(bits, result);
+    return with_sign_of(bits, magnitude, result);
   }
   if (magnitude < smallest_reduced_bits) {
     return x;  // x - atan x < |x|^3 / 3, below half the spacing under |x|
@@ -122,7 +129,7 @@ double arctangent(double x) {
   if (magnitude > infinity_bits) {
     return x;
   }
-  return with_sign_of(bits, half_pi);
+  return with_sign_of(bits, magnitude, half_pi);
 }
 
 namespace arctangent_parts {
@@ -136,7 +143,7 @@ std::optional<double> fast(double x) {
   if (!decide(std::bit_cast<double>(magnitude), result)) {
     return std::nullopt;
   }
-  return with_sign_of(bits, result);
+  return with_sign_of(bits, magnitude, result);
 }
 
 }  // namespace arctangent_parts
