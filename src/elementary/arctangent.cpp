@@ -65,7 +65,8 @@ inline DoubleDouble reduced_argument(double t, const DoubleDouble*& base) {
     const double remainder = ((((n - zh) - zs.hi * p1) - zs.lo * p1) - zh * p2);
     return {zh, remainder / dh};
   }
-  const std::int64_t k = static_cast<std::int64_t>(256 / t + 0.5);
+  // Rounded half up from the floor of the rounded 512 / t: |1/t - c| <= 2^-9 (1 + 2^-43).
+  const std::int64_t k = (static_cast<std::int64_t>(512 / t) + 1) >> 1;
   const double c = static_cast<double>(k) * 0x1p-8;
   base = reciprocal_entries + k;
   const DoubleDouble ts = split(t);
