@@ -22,6 +22,20 @@ constexpr const DoubleDouble* reciprocal_entries = arctangent_table + arctangent
 // lies below half the spacing of the doubles around pi/2.
 constexpr double half_pi = arctangent_table[arctangent_reciprocal_offset].hi;
 
+// The error bound of the estimate. With u = 2^-53 and R = atan t, the reduced
+// argument has |z|^3 < 2^-24 R (1 + 2^-20) in every band (t < 2^-12: z = t;
+// t < 1/8: |z| <= 2^-12 <= t; t <= 1: |z| <= 2^-9, and t > 1/8 + 2^-9 where
+// |z| nears it; t > 1: |z| <= 2^-9 (1 + 2^-44), R >= pi/4). In units of
+// 2^-77 R:
+//   the Taylor polynomial to z^7, |z|^9 / 9 <= 2^-81 R:            0.07
+//   the polynomial at zh, not zh + zl, |zl| zh^2 <= 2.01 u |z|^3:   2.01
+//   its rounding, 4.5 u |z^3 / 3| (C3 included):                    1.50
+//   the three sums of lo, each u (|z|^3 / 3 + u R):                  1.01
+//   the remainder of the division, 2^-71 c t |z| (t <= 1), or
+//   2^-78 |z| (t > 1), with |z| <= R (t < 1/8), 2^-6 R (t <= 1):     1.00
+//   the table's low halves and the division itself, 2^-100 R:       0.00
+// together below 6 * 2^-77 R = 1.5 * 2^-75 R (relative_error_bound).
+//
 // The rounding test widens the proven bound by the rounding of lo -+ e and by
 // hi standing for the exact value.
 constexpr double decision_bound = arctangent_parts::relative_error_bound * (1 + 0x1p-20) + 0x1p-78;

@@ -23,7 +23,8 @@ inline constexpr double smallest_reduced = 0x1p-27;
 inline constexpr double largest_reduced = 0x1p53;
 
 // The fast evaluation for smallest_reduced <= |x| <= largest_reduced:
-// hi + lo, within relative_error_bound * atan|x| of atan|x|.
+// hi + lo, within relative_error_bound * atan|x| of atan|x| (the derivation
+// is in arctangent.cpp).
 DoubleDouble estimate(double magnitude);
 inline constexpr double relative_error_bound = 0x1.8p-75;
 
