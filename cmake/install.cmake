@@ -16,7 +16,7 @@ install(FILES docs/coilcalc.ru.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 REN
 
 # The pictures keep their place beside the README, so that its links hold.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/circuit.svg docs/phasors.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/circuit.svg docs/phasors.svg docs/page.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME coilcalc)
 set(CPACK_PACKAGE_VENDOR "coilcalc maintainers")

@@ -88,16 +88,16 @@ LineReader::LineReader(int fd, ReadCall read_call, Output& output) noexcept
   }
 }
 
-void LineReader::use_editor(const LineEditor* editor) { editor_ = editor; }
+void LineReader::use_editor(LineEditor* editor) { editor_ = editor; }
 
-std::optional<Answer> LineReader::read_edited_answer(std::string_view prompt) {
+std::optional<Answer> LineReader::read_edited_answer(Prompt question, std::string_view prompt) {
   if (ended_) {
     return std::nullopt;
   }
   output_.flush();
   std::array<char, prompt_capacity> prompt_text{};
   prompt.copy(prompt_text.data(), std::min(prompt.size(), prompt_text.size() - 1));
-  char* const line = editor_->read_line(prompt_text.data());
+  char* const line = editor_->read_line(question, prompt_text.data());
   if (line == nullptr) {
     ended_ = true;
     return std::nullopt;
@@ -117,10 +117,8 @@ std::optional<Answer> LineReader::read_edited_answer(std::string_view prompt) {
       answer.bytes[answer.size++] = *c;
     }
   }
-  if (answer.size > 0) {
-    editor_->remember(answer.bytes.data());
-  }
-  editor_->release(line);
+  editor_->remember(question, answer.view());
+  LineEditor::release(line);
   if (ended_ && !any_byte) {
     return std::nullopt;
   }

@@ -12,6 +12,7 @@
 
 #include "format.h"
 #include "line_editor.h"
+#include "texts.h"
 
 namespace coilcalc {
 
@@ -79,30 +80,31 @@ class LineReader {
   // out before its answer is awaited.
   LineReader(int fd, ReadCall read_call, Output& output) noexcept;
 
-  // Writes the prompt and reads the answer to it: the next line, or nothing
-  // when the input ends before any byte of it (end of file, a 1A, a read
-  // error).
-  std::optional<Answer> ask(std::string_view prompt) {
+  // Writes the prompt of the question and reads the answer to it: the next
+  // line, or nothing when the input ends before any byte of it (end of file,
+  // a 1A, a read error).
+  std::optional<Answer> ask(Prompt question, std::string_view prompt) {
     if (editor_ != nullptr) [[unlikely]] {
-      return read_edited_answer(prompt);
+      return read_edited_answer(question, prompt);
     }
     output_.write(prompt);
     return read_answer();
   }
 
   // From now on answers are read through the line editor, which shows the
-  // prompt itself. The editor's lines follow the same rules as any other.
-  void use_editor(const LineEditor* editor);
+  // prompt itself and recalls each question's earlier answers. The editor's
+  // lines follow the same rules as any other.
+  void use_editor(LineEditor* editor);
 
  private:
   std::optional<Answer> read_answer();
-  std::optional<Answer> read_edited_answer(std::string_view prompt);
+  std::optional<Answer> read_edited_answer(Prompt question, std::string_view prompt);
   bool refill();
 
   int fd_;
   ReadCall read_call_;
   Output& output_;
-  const LineEditor* editor_ = nullptr;
+  LineEditor* editor_ = nullptr;
   bool ended_ = false;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

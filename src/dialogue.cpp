@@ -29,7 +29,7 @@ void write_results(Output& out, const Texts& texts, const CircuitResults& r) {
 }
 
 int run_steps(LineReader& input, Output& output, const Texts& texts) {
-  const auto ask = [&](Prompt prompt) { return input.ask(texts.prompts[prompt]); };
+  const auto ask = [&](Prompt prompt) { return input.ask(prompt, texts.prompts[prompt]); };
 
   const double p = compute_pi();
   std::int16_t k = 1;

@@ -1,9 +1,10 @@
 #include "format.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "bits.h"
 
 namespace coilcalc {
 namespace {
@@ -22,7 +23,9 @@ constexpr std::array<char, 200> digit_pairs = [] {
   return pairs;
 }();
 
-void write_pair(std::uint64_t value_below_100, char* at) { std::memcpy(at, &digit_pairs[2 * value_below_100], 2); }
+void write_pair(std::uint64_t value_below_100, char* at) {
+  std::memcpy(at, &digit_pairs[static_cast<std::size_t>(2 * value_below_100)], 2);
+}
 
 // Digits of an unsigned integer, written backwards from end; returns the new
 // start.
@@ -142,7 +145,7 @@ std::size_t right_aligned(const char* text, std::size_t length, char* out) {
 }  // namespace
 
 std::size_t format_fixed3(double x, char* out) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = bit_cast<std::uint64_t>(x);
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> significand_bits) & 0x7FF);
   const std::uint64_t fraction = bits & (hidden_bit - 1);

@@ -1,18 +1,18 @@
 #include "fpmath.h"
 
-#include "elementary/arctangent.h"
-
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "bits.h"
+#include "elementary/arctangent.h"
+
 namespace coilcalc {
 namespace {
 
 constexpr double positive_nan = std::numeric_limits<double>::quiet_NaN();
-static_assert(std::bit_cast<std::uint64_t>(positive_nan) >> 63 == 0);  // std::signbit is not constexpr in clang
+static_assert(bit_cast<std::uint64_t>(positive_nan) >> 63 == 0);  // std::signbit is not constexpr in clang
 
 constexpr std::string_view sqrt_domain_message = "sqrt: DOMAIN error\n";
 

@@ -2,50 +2,80 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <optional>
 
 #if COILCALC_LINE_EDITOR
 #include <dlfcn.h>
-#include <editline/readline.h>
 #endif
 
 namespace coilcalc {
+
+LineEditor::LineEditor(ReadLine read, AddHistory add, ClearHistory clear) noexcept
+    : read_line_(read), add_history_(add), clear_history_(clear) {}
+
+char* LineEditor::read_line(Prompt question, const char* prompt) {
+  // The editor has one history: it gets this question's answers, at most a
+  // hundred, just before the question is asked.
+  clear_history_();
+  const AnswerHistory& history = histories_[question];
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    add_history_(history[i].data());
+  }
+  return read_line_(prompt);
+}
+
+void LineEditor::remember(Prompt question, std::string_view answer) { histories_[question].add(answer); }
+
+void LineEditor::release(char* line) { std::free(line); }
 
 #if COILCALC_LINE_EDITOR
 namespace {
 
 constexpr const char* library_name = "libedit.so.2";
 
-LineEditor editor;
-// Open for the rest of the run: the editor's functions live in it.
-void* library = nullptr;
+// The completion hook of the readline interface: called with the word before
+// the cursor and 0, 1, 2, ... until it returns null.
+using CompletionEntry = char* (*)(const char* text, int state);
+
+// Tab completes nothing: the editor would otherwise put in file names of the
+// current folder, which are no answer.
+char* complete_nothing(const char* /*text*/, int /*state*/) { return nullptr; }
+
+template <typename Pointer>
+Pointer symbol(void* library, const char* name) {
+  return reinterpret_cast<Pointer>(::dlsym(library, name));
+}
+
+std::optional<LineEditor> editor;
 
 }  // namespace
 
-const LineEditor* load_line_editor() {
+LineEditor* load_line_editor() {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return nullptr;
   }
-  library = ::dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
+  // Open for the rest of the run: the editor's functions live in it. No
+  // header is needed to build: the entry points have the stable C signatures
+  // declared here.
+  void* const library = ::dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     return nullptr;
   }
-  // The prototypes come from the library's own header.
-  auto* read_line = reinterpret_cast<decltype(&::readline)>(::dlsym(library, "readline"));
-  auto* add = reinterpret_cast<decltype(&::add_history)>(::dlsym(library, "add_history"));
-  if (read_line == nullptr || add == nullptr) {
+  auto* const read_line = symbol<LineEditor::ReadLine>(library, "readline");
+  auto* const add_history = symbol<LineEditor::AddHistory>(library, "add_history");
+  auto* const clear_history = symbol<LineEditor::ClearHistory>(library, "clear_history");
+  auto* const completion = symbol<CompletionEntry*>(library, "rl_completion_entry_function");
+  if (read_line == nullptr || add_history == nullptr || clear_history == nullptr || completion == nullptr) {
     ::dlclose(library);
-    library = nullptr;
     return nullptr;
   }
-  editor.read_line = read_line;
-  editor.remember = add;
-  editor.release = std::free;
-  return &editor;
+  *completion = complete_nothing;
+  return &editor.emplace(read_line, add_history, clear_history);
 }
 
 #else
 
-const LineEditor* load_line_editor() { return nullptr; }
+LineEditor* load_line_editor() { return nullptr; }
 
 #endif
 

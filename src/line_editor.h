@@ -1,23 +1,42 @@
-// Line editing and in-memory history for answers typed at a terminal.
+// Line editing for answers typed at a terminal, each question with a history
+// of its own earlier answers, kept in memory only.
 #pragma once
 
-#include <cstddef>
+#include <array>
+#include <string_view>
+
+#include "answer_history.h"
+#include "texts.h"
 
 namespace coilcalc {
 
 // The editor's readline interface, loaded from the shared library only when
 // it is needed, so that runs from files and pipes do not pay for loading it.
-struct LineEditor {
+class LineEditor {
+ public:
+  using ReadLine = char* (*)(const char* prompt);
+  using AddHistory = int (*)(const char* line);
+  using ClearHistory = void (*)();
+
+  LineEditor(ReadLine read, AddHistory add, ClearHistory clear) noexcept;
+
   // Shows the zero-terminated prompt and reads one line, without its line
-  // feed, in memory the caller frees with release; null at end of input.
-  char* (*read_line)(const char* prompt);
-  // Keeps a line for recall with the up arrow, for this run only.
-  int (*remember)(const char* line);
-  void (*release)(void* line);
+  // feed; the up arrow recalls the answers remembered for this question,
+  // newest first, and the down arrow goes back. Null at end of input; the
+  // line is the caller's to release.
+  char* read_line(Prompt question, const char* prompt);
+  void remember(Prompt question, std::string_view answer);
+  static void release(char* line);
+
+ private:
+  ReadLine read_line_;
+  AddHistory add_history_;
+  ClearHistory clear_history_;
+  std::array<AnswerHistory, prompt_count> histories_{};
 };
 
 // The editor when both standard input and standard output are terminals and
 // the library is present; null otherwise.
-const LineEditor* load_line_editor();
+LineEditor* load_line_editor();
 
 }  // namespace coilcalc

@@ -11,9 +11,10 @@
 namespace coilcalc {
 
 enum Prompt : std::size_t { ask_r1, ask_r2, ask_coil_voltage, ask_coil_current, ask_angle, ask_continue };
+inline constexpr std::size_t prompt_count = 6;
 
 struct Texts {
-  std::array<std::string_view, 6> prompts;
+  std::array<std::string_view, prompt_count> prompts;
   std::array<std::string_view, 3> l1;  // input voltage, its phase
   std::array<std::string_view, 4> l2;  // voltage across R1, its phase, the current
   std::array<std::string_view, 2> l3;  // current through R2

@@ -138,6 +138,26 @@ TEST(DecimalConversion, PowerOfTenBeyondTheExtendedLimitGivesInfinityOrZero) {
   expect_same_double(-0.0, convert_decimal("-" + many_decimals));
 }
 
+TEST(DecimalConversion, PowersOfTenAtTheTableBoundariesMatchTheNearestDouble) {
+  // The scaling looks powers of ten up in steps of 32: each step, its
+  // neighbours and both directions, against the correctly rounded value;
+  // beyond the binary64 range the largest double.
+  for (int step = 0; step <= 11; ++step) {
+    for (int offset = -1; offset <= 1; ++offset) {
+      for (const int sign : {1, -1}) {
+        for (const char* digits : {"1", "123", "9.87654321"}) {
+          std::string answer = digits;
+          answer += 'e';
+          answer += std::to_string(sign * (32 * step + offset));
+          SCOPED_TRACE(answer);
+          const double nearest = std::strtod(answer.c_str(), nullptr);
+          expect_same_double(std::isinf(nearest) ? largest : nearest, convert_decimal(answer));
+        }
+      }
+    }
+  }
+}
+
 TEST(DecimalConversion, NanKeepsItsSign) {
   const double positive = convert_decimal("+NAN");
   const double negative = convert_decimal("-NANxyz");

@@ -159,5 +159,19 @@ TEST(FaultStop, NanAndInfinityWithoutAFaultRunThrough) {
   }
 }
 
+TEST(FaultStop, StandardErrorUnwritableStillEndsWithStatusThree) {
+  // Nowhere to report to: the stop must neither hang nor write the output
+  // again, and still end the run with its status.
+  RunOptions options;
+  options.stderr_path = "/dev/full";
+  options.time_limit_ms = 20000;
+  const RunResult run = run_coilcalc(answers({"10", "450", "100", "1", "60", "1", "100", "0", "60"}), options);
+  EXPECT_EQ(to_cp866(through_first_angle() + worked_example + std::string(P6) + std::string(P3) + std::string(P4) +
+                     std::string(P5)),
+            run.out);
+  EXPECT_EQ(0, run.signal);
+  EXPECT_EQ(3, run.status);
+}
+
 }  // namespace
 }  // namespace coilcalc::testing

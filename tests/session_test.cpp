@@ -167,6 +167,44 @@ TEST(Session, ReaderClosingThePipeEndsTheProgram) {
   EXPECT_EQ(SIGPIPE, run.signal);
 }
 
+// The coil answers of iteration i of a long session, varied so that no two
+// neighbouring iterations print the same bytes.
+std::string coil_answers(int i) {
+  return std::to_string(50 + i % 97) + "\n" + std::to_string(1 + i % 13) + "." + std::to_string(i % 7) + "\n" +
+         std::to_string(i % 89) + "\n";
+}
+
+TEST(Session, MegabytesThroughTheFullBufferMatchTheSameSessionRunInPieces) {
+  // Several MB of output, which go out through a full buffer many times,
+  // against the same iterations run in sessions short enough never to fill
+  // it, each without its first two prompts.
+  constexpr int iterations = 16000;
+  constexpr int per_piece = 100;
+  const std::string head = cp866(first_two_prompts());
+  std::string session = "10\n450\n";
+  std::string expected = head;
+  for (int first = 0; first < iterations; first += per_piece) {
+    std::string piece = "10\n450\n";
+    for (int i = first; i < first + per_piece; ++i) {
+      const std::string answers = coil_answers(i) + (i + 1 < iterations ? "1\n" : "0\n");
+      session += answers;
+      piece += i + 1 < first + per_piece ? answers : coil_answers(i) + "0\n";
+    }
+    const RunResult run = run_coilcalc(piece);
+    ASSERT_EQ(0, run.status);
+    ASSERT_LT(run.out.size(), std::size_t{64} * 1024);
+    ASSERT_TRUE(run.out.starts_with(head));
+    expected += run.out.substr(head.size());
+  }
+  ASSERT_GT(expected.size(), std::size_t{5} << 20);
+  const RunResult run = run_coilcalc(session);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.err);
+  ASSERT_EQ(expected.size(), run.out.size());
+  const auto differ = std::mismatch(expected.begin(), expected.end(), run.out.begin());
+  EXPECT_TRUE(differ.first == expected.end()) << "first difference at byte " << (differ.first - expected.begin());
+}
+
 // A file of answers for a batch run; the text is not kept in this process,
 // whose memory a forked child starts out with.
 std::string batch_file(int iterations) {

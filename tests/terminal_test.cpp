@@ -1,19 +1,26 @@
 // coilcalc on a real pseudo-terminal: the texts in the terminal's character
-// set, line editing with history, end of input by Ctrl-D; and the code page
-// 866 bytes whenever standard output is not the terminal.
+// set, line editing with a history for each question and no completion on
+// Tab, end of input by Ctrl-D; and the code page 866 bytes whenever standard
+// output is not the terminal.
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cp866.h"
@@ -27,11 +34,26 @@ using namespace text;
 
 const std::string worked_example = result_lines("107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222");
 
+// Line editing needs the editor's library at run time; without it the plain
+// reader runs and there is nothing to edit with.
+bool line_editor_present() {
+  static const bool present = [] {
+    void* const library = ::dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return false;
+    }
+    ::dlclose(library);
+    return true;
+  }();
+  return present;
+}
+
 // The program on the slave side of a pseudo-terminal, with a locale of our
-// choosing; optionally with standard output on a pipe instead.
+// choosing; optionally with standard output on a pipe instead, or in a
+// working directory of our choosing.
 class PtyRun {
  public:
-  PtyRun(const std::string& lang, bool stdout_to_pipe = false) {
+  explicit PtyRun(const std::string& lang, bool stdout_to_pipe = false, const std::string& directory = "") {
     int out_pipe[2] = {-1, -1};
     if (stdout_to_pipe && ::pipe(out_pipe) != 0) {
       return;
@@ -45,6 +67,9 @@ class PtyRun {
       ::setenv("LANG", lang.c_str(), 1);
       ::setenv("TERM", "xterm", 1);
       ::setenv("HOME", ::testing::TempDir().c_str(), 1);  // no editrc of the user's
+      if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
+        ::_exit(126);
+      }
       if (stdout_to_pipe) {
         ::dup2(out_pipe[1], STDOUT_FILENO);
         ::close(out_pipe[0]);
@@ -85,10 +110,11 @@ class PtyRun {
   }
   // Types keys for the line editor. The editor shows its prompt before it
   // puts the terminal into raw mode, and a Ctrl-D that arrives in between is
-  // taken by the terminal's line discipline instead: wait for raw mode.
+  // taken by the terminal's line discipline instead: wait for raw mode. The
+  // plain reader leaves the terminal as it is.
   void answer(const std::string& keys) {
     termios modes{};
-    for (int waited_ms = 0; waited_ms < 10000; ++waited_ms) {
+    for (int waited_ms = 0; line_editor_present() && waited_ms < 10000; ++waited_ms) {
       if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
         break;
       }
@@ -238,21 +264,92 @@ TEST(Terminal, PipedOutputStaysCodePage866) {
   EXPECT_EQ(0, run.wait());
 }
 
-TEST(Terminal, UpArrowRecallsAnEarlierAnswer) {
+constexpr const char* up = "\x1b[A";
+constexpr const char* down = "\x1b[B";
+
+std::string keys(std::initializer_list<const char*> pieces) {
+  std::string typed;
+  for (const char* piece : pieces) {
+    typed += piece;
+  }
+  return typed + "\r";
+}
+
+TEST(Terminal, EachQuestionRecallsItsOwnAnswers) {
+  if (!line_editor_present()) {
+    GTEST_SKIP() << "libedit.so.2 is not installed";
+  }
+  struct Iteration {
+    const char* name;
+    std::string voltage, current, angle;  // the keys typed at each prompt
+    std::string results;
+  };
+  const Iteration iterations[] = {
+      {"typed: 100, 1, 60", "100\r", "1\r", "60\r", worked_example},
+      {"the previous voltage and angle, one key each: 100, 2, 60", keys({up}), "2\r", keys({up}),
+       result_lines("113.551", "81.226", "21.199", "35.209", " 2.120", " 0.222")},
+      {"two steps back at the current: 50, 1, 30", "50\r", keys({up, up}), "30\r",
+       result_lines("59.980", "85.218", "10.976", "62.901", " 1.098", " 0.111")},
+      {"the down arrow goes back to the newer answer: 50, 1, 45", "50\r", keys({up, up, down}), "45\r",
+       result_lines("58.610", "83.071", "10.814", "49.166", " 1.081", " 0.111")},
+      // Voltages 100, 100, 50, 50 and angles 60, 60, 30, 45 were answered;
+      // a repeated answer is kept once.
+      {"repeats kept once: 100, 1, 30", keys({up, up}), "1\r", keys({up, up}),
+       result_lines("110.995", "87.418", "11.976", "65.323", " 1.198", " 0.222")},
+  };
   PtyRun run("C.UTF-8");
-  run_worked_example(run);
-  run.answer("1\r");
-  // History: 10, 450, 100, 1, 60, 1; four steps back is the voltage.
+  ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+  run.answer("10\r");
+  ASSERT_TRUE(run.wait_for(std::string(P2))) << run.screen();
+  run.answer("450\r");
+  for (const auto& iteration : iterations) {
+    SCOPED_TRACE(iteration.name);
+    const std::pair<std::string_view, const std::string&> steps[] = {
+        {P3, iteration.voltage}, {P4, iteration.current}, {P5, iteration.angle}};
+    for (const auto& [prompt, typed] : steps) {
+      ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
+      run.answer(typed);
+    }
+    ASSERT_TRUE(run.wait_for(iteration.results)) << run.screen();
+    ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
+    run.answer("1\r");
+  }
   ASSERT_TRUE(run.wait_for(std::string(P3))) << run.screen();
-  run.answer("\x1b[A\x1b[A\x1b[A\x1b[A\r");
-  ASSERT_TRUE(run.wait_for(std::string(P4))) << run.screen();
-  run.answer("1\r");
-  ASSERT_TRUE(run.wait_for(std::string(P5))) << run.screen();
-  run.answer("60\r");
-  EXPECT_TRUE(run.wait_for(worked_example)) << run.screen();
-  ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
-  run.answer("0\r");
-  EXPECT_EQ(0, run.wait());
+  run.answer("\x04");
+  EXPECT_EQ(1, run.wait());
+}
+
+TEST(Terminal, TabCompletesNothing) {
+  if (!line_editor_present()) {
+    GTEST_SKIP() << "libedit.so.2 is not installed";
+  }
+  // A folder whose file names would make answers: a word, and a number that
+  // would change R2 from 45 to 450.5.
+  const std::string folder = ::testing::TempDir() + "coilcalc-tab-" + std::to_string(::getpid());
+  ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+  for (const char* name : {"tie-resistance.txt", "450.5"}) {
+    std::ofstream(folder + "/" + name) << "";
+  }
+  {
+    PtyRun run("C.UTF-8", false, folder);
+    const std::pair<std::string_view, const char*> steps[] = {
+        {P1, "10\r"}, {P2, "45\t\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}};
+    for (const auto& [prompt, typed] : steps) {
+      ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
+      run.answer(typed);
+    }
+    EXPECT_TRUE(run.wait_for(result_lines("127.517", "86.106", "28.567", "72.352", " 2.857", " 2.222")))
+        << run.screen();
+    ASSERT_TRUE(run.wait_for(std::string(P6))) << run.screen();
+    run.answer("ti\t\r");
+    EXPECT_EQ(0, run.wait());
+    EXPECT_EQ(std::string::npos, run.screen().find("resistance")) << run.screen();
+    EXPECT_EQ(std::string::npos, run.screen().find("450.5")) << run.screen();
+  }
+  for (const char* name : {"tie-resistance.txt", "450.5"}) {
+    std::remove((folder + "/" + name).c_str());
+  }
+  ::rmdir(folder.c_str());
 }
 
 TEST(Terminal, CtrlCInterruptsAtAPrompt) {

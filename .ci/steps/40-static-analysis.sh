@@ -4,7 +4,7 @@
 # check of every tracked C++ file. Any finding fails the step.
 set -euo pipefail
 source .ci/lib.sh
-need_packages cmake clang-14 libclang-rt-14-dev clang-tidy cppcheck clang-format libgtest-dev libgmock-dev libedit-dev
+need_packages cmake clang-14 libclang-rt-14-dev clang-tidy cppcheck clang-format libgtest-dev libgmock-dev
 
 # Configuring is enough: the analysers read compile_commands.json.
 cmake -S . -B build-tidy -DCMAKE_CXX_COMPILER=clang++-14 -DCOILCALC_FUZZ=ON >/dev/null

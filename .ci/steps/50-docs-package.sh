@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh
 
-need_packages cmake g++ make libedit-dev librsvg2-bin groff-base man-db python3 dpkg-dev file fonts-dejavu-core
+need_packages cmake g++ make librsvg2-bin groff-base man-db python3 dpkg-dev file fonts-dejavu-core
 
 build=build-package
 scratch=$(mktemp -d)

@@ -1,7 +1,8 @@
 #include "arctangent.h"
 
-#include <bit>
 #include <cstdint>
+
+#include "bits.h"
 
 namespace coilcalc::elementary {
 namespace {
@@ -10,8 +11,8 @@ namespace {
 
 constexpr std::uint64_t magnitude_mask = 0x7fff'ffff'ffff'ffff;
 constexpr std::uint64_t infinity_bits = 0x7ff0'0000'0000'0000;
-constexpr std::uint64_t smallest_reduced_bits = std::bit_cast<std::uint64_t>(arctangent_parts::smallest_reduced);
-constexpr std::uint64_t largest_reduced_bits = std::bit_cast<std::uint64_t>(arctangent_parts::largest_reduced);
+constexpr std::uint64_t smallest_reduced_bits = bit_cast<std::uint64_t>(arctangent_parts::smallest_reduced);
+constexpr std::uint64_t largest_reduced_bits = bit_cast<std::uint64_t>(arctangent_parts::largest_reduced);
 
 // The entries of breakpoint k in each band.
 constexpr const DoubleDouble* fine_entries = arctangent_table + arctangent_fine_offset;
@@ -123,17 +124,17 @@ inline bool decide(double t, double& result) {
 
 // The positive result y with the sign of the argument (atan is odd).
 inline double with_sign_of(std::uint64_t argument_bits, std::uint64_t magnitude, double y) {
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) | (argument_bits ^ magnitude));
+  return bit_cast<double>(bit_cast<std::uint64_t>(y) | (argument_bits ^ magnitude));
 }
 
 }  // namespace
 
 double arctangent(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t bits = bit_cast<std::uint64_t>(x);
   const std::uint64_t magnitude = bits & magnitude_mask;
   if (magnitude - smallest_reduced_bits <= largest_reduced_bits - smallest_reduced_bits) [[likely]] {
     double result = 0;
-    if (!decide(std::bit_cast<double>(magnitude), result)) [[unlikely]] {
+    if (!decide(bit_cast<double>(magnitude), result)) [[unlikely]] {
       return arctangent_parts::exact(x);
     }
     return with_sign_of(bits, magnitude, result);
@@ -152,10 +153,10 @@ namespace arctangent_parts {
 DoubleDouble estimate(double magnitude) { return estimate_of(magnitude); }
 
 std::optional<double> fast(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t bits = bit_cast<std::uint64_t>(x);
   const std::uint64_t magnitude = bits & magnitude_mask;
   double result = 0;
-  if (!decide(std::bit_cast<double>(magnitude), result)) {
+  if (!decide(bit_cast<double>(magnitude), result)) {
     return std::nullopt;
   }
   return with_sign_of(bits, magnitude, result);

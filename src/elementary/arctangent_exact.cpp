@@ -5,11 +5,12 @@
 // lies on a midpoint and enough bits always decide.
 
 #include <array>
-#include <bit>
+#include <bit>  // countl_zero
 #include <cstddef>
 #include <cstdint>
 
-#include "arctangent.h"
+#include "bits.h"
+#include "elementary/arctangent.h"
 
 namespace coilcalc::elementary::arctangent_parts {
 namespace {
@@ -207,7 +208,7 @@ double rounded(const Fixed& v) {
   const std::uint64_t significand = (top.bits >> 1) + (top.bits & 1);  // 2^52 .. 2^53
   // The leading bit weighs 2^(shift + 53 - 32 fraction).
   const std::uint64_t biased = top.shift + 53 + 1023 - 32 * v.fraction;
-  return std::bit_cast<double>((biased << 52) + (significand - (std::uint64_t{1} << 52)));
+  return bit_cast<double>((biased << 52) + (significand - (std::uint64_t{1} << 52)));
 }
 
 // atan|x| = quarters * pi/4 + sign * atan(p / q), with p / q <= 1/2.
@@ -219,7 +220,7 @@ struct Reduction {
 };
 
 Reduction reduce(double magnitude) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const std::uint64_t bits = bit_cast<std::uint64_t>(magnitude);
   // magnitude = m * 2^e with m an integer below 2^53 (normal arguments).
   const std::uint64_t m = (bits & 0x000f'ffff'ffff'ffff) | (std::uint64_t{1} << 52);
   const int e = static_cast<int>(bits >> 52) - 1075;
@@ -248,8 +249,8 @@ Reduction reduce(double magnitude) {
 }  // namespace
 
 double exact(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  const double magnitude = std::bit_cast<double>(bits & 0x7fff'ffff'ffff'ffff);
+  const std::uint64_t bits = bit_cast<std::uint64_t>(x);
+  const double magnitude = bit_cast<double>(bits & 0x7fff'ffff'ffff'ffff);
   const double sign = (bits >> 63) == 0 ? 1.0 : -1.0;
   const Reduction r = reduce(magnitude);
   double result = 0;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -90,7 +91,12 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
     } else {
       ::dup2(out_pipe[1], STDOUT_FILENO);
     }
-    ::dup2(err_pipe[1], STDERR_FILENO);
+    if (!options.stderr_path.empty()) {
+      const int fd = ::open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, STDERR_FILENO);
+    } else {
+      ::dup2(err_pipe[1], STDERR_FILENO);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
@@ -113,9 +119,22 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   }
   RunResult result;
   char chunk[65536];
+  int time_left_ms = options.time_limit_ms > 0 ? options.time_limit_ms : -1;
   while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
     pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
-    if (::poll(fds, 3, -1) < 0) {
+    const auto started = std::chrono::steady_clock::now();
+    const int ready = ::poll(fds, 3, time_left_ms);
+    if (time_left_ms >= 0) {
+      const auto waited = std::chrono::steady_clock::now() - started;
+      time_left_ms -= static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+      if (ready == 0 || time_left_ms <= 0) {
+        // Out of time: the pipes close with the child.
+        ::kill(pid, SIGKILL);
+        time_left_ms = -1;
+        continue;
+      }
+    }
+    if (ready < 0) {
       if (errno == EINTR) {
         continue;
       }

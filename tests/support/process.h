@@ -19,6 +19,8 @@ struct RunOptions {
   // Where standard output goes instead of the pipe, e.g. "/dev/full" or a
   // file to read back afterwards.
   std::string stdout_path;
+  // Standard error goes there instead of the pipe, e.g. "/dev/full".
+  std::string stderr_path;
   // Standard input from this file instead of the pipe.
   std::string stdin_path;
   // Start the child with standard input closed instead of a pipe.
@@ -32,6 +34,9 @@ struct RunOptions {
   std::vector<std::string> environment;
   // Words to put in front of the program (strace, ...).
   std::vector<std::string> prefix;
+  // A child still running after this many milliseconds is killed (0: never),
+  // so that a run that hangs fails instead of blocking the suite.
+  int time_limit_ms = 0;
 };
 
 // The program under test: COILCALC_BINARY from the build, or the command in

@@ -1,0 +1,110 @@
+// Runs the calculator, the console program itself built for WebAssembly, the
+// way a console runs it: a fresh instance for every run, as a process, with
+// the answers on standard input, each read returning one line, as a terminal
+// does, and standard output and error taken in the order they are written.
+
+import createCalculator from "./calculator.js";
+
+const encoder = new TextEncoder();
+// The program writes code page 866, as it does to every file and pipe.
+const decoder = new TextDecoder("ibm866");
+
+// One piece of what the console would show: the program's output, its
+// error output, or an answer as typed, with the line end the terminal echoes.
+function piece(kind, text) {
+  return { kind, text };
+}
+
+export class Program {
+  constructor(module) {
+    this.module = module;
+  }
+
+  // The compiled module, fetched once; every run instantiates it anew.
+  static async load(url = new URL("calculator.wasm", import.meta.url)) {
+    const response = await fetch(url);
+    if (!response.ok) {
+      throw new Error(`calculator.wasm: ${response.status} ${response.statusText}`);
+    }
+    return new Program(await WebAssembly.compile(await response.arrayBuffer()));
+  }
+
+  // Runs the program once with these answers, one a line, and nothing after
+  // them: what the console shows (pieces in order, the answers among them),
+  // the exit status, and the bytes of standard output.
+  async run(answers) {
+    const pieces = [];
+    const output = [];
+    let next = 0;
+    let line = new Uint8Array(0);
+
+    const append = (kind, text) => {
+      const last = pieces[pieces.length - 1];
+      if (last !== undefined && last.kind === kind && kind !== "answer") {
+        last.text += text;
+      } else {
+        pieces.push(piece(kind, text));
+      }
+    };
+    const streams = {
+      read(size) {
+        if (line.length === 0) {
+          if (next === answers.length) {
+            return line;  // the end of the input
+          }
+          append("answer", answers[next] + "\n");
+          line = encoder.encode(answers[next] + "\n");
+          ++next;
+        }
+        const bytes = line.subarray(0, size);
+        line = line.subarray(bytes.length);
+        return bytes;
+      },
+      write(fd, bytes) {
+        if (fd === 1) {
+          output.push(bytes);
+        }
+        append(fd === 1 ? "output" : "error", decoder.decode(bytes));
+      },
+    };
+    const instance = await createCalculator({
+      streams,
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(this.module, imports).then((created) => receive(created));
+        return {};
+      },
+    });
+    const status = instance.callMain([]);
+    return { pieces, status, output: concatenate(output) };
+  }
+}
+
+function concatenate(chunks) {
+  const all = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
+  let at = 0;
+  for (const chunk of chunks) {
+    all.set(chunk, at);
+    at += chunk.length;
+  }
+  return all;
+}
+
+// The lines the last iteration printed: the program's output after the last
+// answer, up to the prompt that follows them (prompts end without a line
+// end). None when the run stopped before printing them.
+export function lastResultLines(pieces) {
+  let text = "";
+  for (let i = pieces.length - 1; i >= 0 && pieces[i].kind !== "answer"; --i) {
+    if (pieces[i].kind === "output") {
+      text = pieces[i].text + text;
+    }
+  }
+  const end = text.lastIndexOf("\n");
+  return end < 0 ? [] : text.slice(0, end).split("\n");
+}
+
+// The transcript as text: a carriage return before a line end shows as
+// nothing on a console, so it is left out.
+export function transcriptText(pieces) {
+  return pieces.map((p) => p.text).join("").replace(/\r\n/g, "\n");
+}
