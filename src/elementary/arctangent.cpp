@@ -33,7 +33,7 @@ constexpr double half_pi = arctangent_table[arctangent_reciprocal_offset].hi;
 //   its rounding, 4.5 u |z^3 / 3| (C3 included):                    1.50
 //   the three sums of lo, each u (|z|^3 / 3 + u R):                  1.01
 //   the remainder of the division, 2^-71 c t |z| (t <= 1), or
-//   2^-78 |z| (t > 1), with |z| <= R (t < 1/8), 2^-6 R (t <= 1):     1.00
+//   2^-77 |z| (t > 1), with |z| <= R (t < 1/8), 2^-6 R (t <= 1):     1.00
 //   the table's low halves and the division itself, 2^-100 R:       0.00
 // together below 6 * 2^-77 R = 1.5 * 2^-75 R (relative_error_bound).
 //
@@ -50,10 +50,19 @@ constexpr DoubleDouble split_19(double a) {
   return {hi, a - hi};
 }
 
+// a = hi + lo with hi the leading 26 significant bits of a normal a, cut by
+// clearing the others: fewer operations than Veltkamp's split, and lo, below
+// ulp(hi), has 27 bits.
+inline DoubleDouble truncation_split_26(double a) {
+  constexpr std::uint64_t cleared = (std::uint64_t{1} << 27) - 1;
+  const double hi = bit_cast<double>(bit_cast<std::uint64_t>(a) & ~cleared);
+  return {hi, a - hi};
+}
+
 // atan t = atan c + atan z, z = (t - c) / (1 + c t), with the breakpoint c
 // nearest t among k / 2048 (t < 1/8) or k / 256 (t <= 1); for t > 1
 // atan t = (pi/2 - atan c) + atan z, z = (c t - 1) / (t + c), with c
-// nearest 1/t among k / 256. |z| <= 2^-12 (t < 1/8) or 2^-9 (1 + 2^-43).
+// nearest 1/t among k / 256. |z| <= 2^-12 (t < 1/8) or 2^-9 (1 + 2^-44).
 //
 // z = zh + zl: zh the rounded quotient, zl the remainder n - zh d over d,
 // computed from products that are exact because one factor has at most 27
@@ -80,15 +89,15 @@ inline DoubleDouble reduced_argument(double t, const DoubleDouble*& base) {
     const double remainder = ((((n - zh) - zs.hi * p1) - zs.lo * p1) - zh * p2);
     return {zh, remainder / dh};
   }
-  // Rounded half up from the floor of the rounded 512 / t: |1/t - c| <= 2^-9 (1 + 2^-43).
+  // Rounded half up from the floor of the rounded 512 / t: |1/t - c| <= 2^-9 (1 + 2^-44).
   const std::int64_t k = (static_cast<std::int64_t>(512 / t) + 1) >> 1;
   const double c = static_cast<double>(k) * 0x1p-8;
   base = reciprocal_entries + k;
-  const DoubleDouble ts = split(t);
+  const DoubleDouble ts = truncation_split_26(t);
   // t <= 512 where c is not zero. n = c t - 1 = (k t - 256) / 256 is a
-  // multiple of 2^-8 ulp(t) below t / 2^8 (1 + 2^-43) in magnitude: a double,
-  // which the sum of the exact c * ts.hi - 1 (a multiple of 2^-33 below 4)
-  // and c * ts.lo gives exactly. d = d1 + ts.lo with d1 = ts.hi + c exact,
+  // multiple of 2^-8 ulp(t) of at most t / 2^9 (1 + 2^-44): a double, which
+  // the sum of the exact c * ts.hi - 1 (a multiple of 2^-33 below 4) and
+  // c * ts.lo gives exactly. d = d1 + ts.lo with d1 = ts.hi + c exact,
   // of 27 significant bits at most.
   const double n = (c * ts.hi - 1) + c * ts.lo;
   const double d1 = ts.hi + c;
@@ -96,7 +105,7 @@ inline DoubleDouble reduced_argument(double t, const DoubleDouble*& base) {
   const double zh = n / dh;
   const DoubleDouble zs = split(zh);
   // n - zh d = (n - zh d1) - zh ts.lo: the first product exact, the rest
-  // within 2^-78 |z| (and |z| < 2^-8.6 atan t here).
+  // within 2^-77 |z| (and |z| < 2^-8.6 atan t here).
   const double remainder = (((n - zs.hi * d1) - zs.lo * d1) - zh * ts.lo);
   return {zh, remainder / dh};
 }
