@@ -252,6 +252,34 @@ TEST(ArctangentSlowPath, MatchesMpfrOnItsOwn) {
   }
 }
 
+// From 64 bits (96 for the smallest results) the error bound leaves the
+// rounding open for many arguments, so the precision doubles, once or more:
+// an error bound that claims too little shows here as a wrong result.
+TEST(ArctangentSlowPath, MatchesMpfrWhenItStartsTooShort) {
+  std::mt19937_64 random(7);
+  struct Start {
+    double low_exponent;
+    double high_exponent;
+    std::size_t fraction_limbs;
+  };
+  for (const Start start : {Start{-10, 53, 2}, Start{-27, -10, 3}}) {
+    std::vector<double> arguments;
+    for (const HardCase& c : hard_cases) {
+      if (std::fabs(c.argument) >= std::exp2(start.low_exponent) &&
+          std::fabs(c.argument) < std::exp2(start.high_exponent)) {
+        arguments.push_back(c.argument);
+      }
+    }
+    for (int i = 0; i < 5'000; ++i) {
+      arguments.push_back(random_sign(random, log_uniform(random, start.low_exponent, start.high_exponent)));
+    }
+    for (const double x : arguments) {
+      EXPECT_EQ(bits_of(parts::exact(x, start.fraction_limbs)), bits_of(testing::mpfr_arctangent(x)))
+          << std::hexfloat << x << " from " << start.fraction_limbs << " limbs";
+    }
+  }
+}
+
 // |hi + lo - atan x| / atan x from 256 bits of atan x.
 double relative_error(double magnitude) {
   const elementary::DoubleDouble estimate = parts::estimate(magnitude);

@@ -7,6 +7,7 @@
 // than inexact (and underflow for the smallest arguments) is raised.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "double_double.h"
@@ -33,9 +34,11 @@ inline constexpr double relative_error_bound = 0x1.8p-75;
 // path). For smallest_reduced <= |x| <= largest_reduced.
 std::optional<double> fast(double x);
 
-// The slow path: multi-word fixed-point arithmetic with enough precision to
-// decide, for any finite nonzero x.
-double exact(double x);
+// The slow path, for smallest_reduced <= |x| <= largest_reduced: multi-word
+// fixed-point arithmetic, from `fraction_limbs` 32-bit limbs after the point,
+// doubled until the error bound decides the rounding. The result needs 54
+// bits in the first: 2 limbs do for |x| >= 2^-10, 3 for every x.
+double exact(double x, std::size_t fraction_limbs = 8);
 
 }  // namespace arctangent_parts
 }  // namespace coilcalc::elementary

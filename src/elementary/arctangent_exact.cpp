@@ -248,13 +248,13 @@ Reduction reduce(double magnitude) {
 
 }  // namespace
 
-double exact(double x) {
+double exact(double x, std::size_t fraction_limbs) {
   const std::uint64_t bits = bit_cast<std::uint64_t>(x);
   const double magnitude = bit_cast<double>(bits & 0x7fff'ffff'ffff'ffff);
   const double sign = (bits >> 63) == 0 ? 1.0 : -1.0;
   const Reduction r = reduce(magnitude);
   double result = 0;
-  for (std::size_t fraction = 8; fraction <= largest_fraction; fraction *= 2) {
+  for (std::size_t fraction = fraction_limbs; fraction <= largest_fraction; fraction *= 2) {
     const Approximation a = series(r.p, r.q, fraction);
     Fixed value = a.value;
     std::uint64_t error = a.error;
