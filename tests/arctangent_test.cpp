@@ -35,7 +35,8 @@ std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 struct Tally {
   long arguments = 0;
   long mismatches = 0;
-  long slow = 0;  // arguments the fast path left undecided
+  long reduced = 0;  // arguments between smallest_reduced and largest_reduced
+  long slow = 0;     // of those, the ones the fast path left undecided
 };
 
 // Compares arctangent with MPFR on `count` arguments from `next`, reporting
@@ -53,11 +54,19 @@ Tally compare(long count, const std::function<double()>& next) {
       }
     }
     const double magnitude = std::fabs(x);
-    if (magnitude >= parts::smallest_reduced && magnitude <= parts::largest_reduced && !parts::fast(x)) {
-      ++tally.slow;
+    if (magnitude >= parts::smallest_reduced && magnitude <= parts::largest_reduced) {
+      ++tally.reduced;
+      tally.slow += parts::fast(x) ? 0 : 1;
     }
   }
   return tally;
+}
+
+// The slow path runs for fewer than 1 in 100,000 of the arguments that the
+// fast path reduces.
+void expect_slow_path_rare(const Tally& tally) {
+  std::printf("slow path: %ld of %ld arguments reduced (%ld in all)\n", tally.slow, tally.reduced, tally.arguments);
+  EXPECT_LT(tally.slow * 100'000, tally.reduced);
 }
 
 // A double from 64 random bits: every binade, subnormals, infinities and NaNs
@@ -189,8 +198,7 @@ TEST(Arctangent, MatchesMpfrBetweenTinyAndHugeAndTakesTheSlowPathRarely) {
   std::mt19937_64 random(2);
   const Tally tally = compare(3'000'000, [&] { return random_sign(random, log_uniform(random, -27, 53)); });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
-  std::printf("slow path: %ld of %ld arguments\n", tally.slow, tally.arguments);
-  EXPECT_LT(tally.slow * 100'000, tally.arguments);
+  expect_slow_path_rare(tally);
 }
 
 TEST(Arctangent, MatchesMpfrOnQuotientsOfComponentsOfAnySize) {
@@ -201,7 +209,7 @@ TEST(Arctangent, MatchesMpfrOnQuotientsOfComponentsOfAnySize) {
     return along / across;
   });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
-  EXPECT_LT(tally.slow * 100'000, tally.arguments);
+  expect_slow_path_rare(tally);
 }
 
 TEST(Arctangent, MatchesMpfrAroundOne) {
@@ -209,7 +217,7 @@ TEST(Arctangent, MatchesMpfrAroundOne) {
   std::uniform_real_distribution<double> near_one(-4, 4);
   const Tally tally = compare(2'000'000, [&] { return near_one(random); });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
-  EXPECT_LT(tally.slow * 100'000, tally.arguments);
+  expect_slow_path_rare(tally);
 }
 
 // The arguments found closest to a midpoint (tools/search_arctangent_hard_cases).
