@@ -1,12 +1,14 @@
 // Micro-benchmarks of the pieces of one batch iteration: the decimal
-// conversion, the "%6.3f" format, the phasor computation, and whole
-// iterations of the dialogue with memory behind its read and write calls.
+// conversion, the "%6.3f" format, the phasor computation, the arctangent
+// (beside the C library's), and whole iterations of the dialogue with memory
+// behind its read and write calls.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/types.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "console.h"
 #include "conversion.h"
 #include "dialogue.h"
+#include "elementary/arctangent.h"
 #include "format.h"
 #include "texts.h"
 
@@ -160,6 +163,39 @@ void BM_Computation(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Computation);
+
+// The arguments of the arctangent in the computation, ir / ia and Usr / Usa,
+// 2048 of them: a power of two, so that picking the next costs a mask.
+const std::vector<double>& arctangent_arguments() {
+  static const std::vector<double> arguments = [] {
+    std::vector<double> quotients;
+    for (const CircuitInputs& in : circuit_inputs(sample_answers())) {
+      const CircuitResults r = compute(in);
+      quotients.insert(quotients.end(), {r.ir / r.ia, r.Usr / r.Usa});
+    }
+    return quotients;
+  }();
+  return arguments;
+}
+
+template <double (*function)(double)>
+void arctangent_benchmark(benchmark::State& state) {
+  const std::vector<double>& arguments = arctangent_arguments();
+  const std::size_t mask = arguments.size() - 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(function(arguments[i++ & mask]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+double c_library_arctangent(double x) { return std::atan(x); }
+
+void BM_Arctangent(benchmark::State& state) { arctangent_benchmark<elementary::arctangent>(state); }
+BENCHMARK(BM_Arctangent);
+
+void BM_CLibraryArctangent(benchmark::State& state) { arctangent_benchmark<c_library_arctangent>(state); }
+BENCHMARK(BM_CLibraryArctangent);
 
 // The answers of a whole session in memory, read by the line reader through
 // this read call; the output goes nowhere.

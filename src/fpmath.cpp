@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bits.h"
+#include "elementary/arctangent.h"
 
 namespace coilcalc {
 namespace {
@@ -63,12 +64,9 @@ Watched square_root(Watched x) {
 }
 
 // The arctangent of a finite number or an infinity is finite: no watched
-// condition. A NaN is passed on as it is, since a library may give another.
+// condition. A NaN comes back as it is, sign and payload included.
 Watched arctangent(Watched x) {
-  if (std::isnan(x.value)) [[unlikely]] {
-    return x;
-  }
-  return std::atan(x.value);
+  return elementary::arctangent(x.value);
 }
 
 }  // namespace coilcalc

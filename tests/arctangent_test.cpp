@@ -1,0 +1,329 @@
+// The arctangent against MPFR's correctly rounded atan: every result must be
+// the same binary64, sign and NaN bits included. Random arguments over every
+// binade and over the magnitudes the program divides out, the neighbours of
+// the table's breakpoints and band limits, the edges, and the arguments
+// found closest to a midpoint; the fast path's error against its proven
+// bound; the slow path on its own; and how rarely the slow path runs.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "circuit.h"
+#include "elementary/arctangent.h"
+#include "mpfr_reference.h"
+
+namespace coilcalc {
+namespace {
+
+using elementary::arctangent;
+namespace parts = elementary::arctangent_parts;
+
+std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// The tallies of one run of arguments against MPFR.
+struct Tally {
+  long arguments = 0;
+  long mismatches = 0;
+  long reduced = 0;  // arguments between smallest_reduced and largest_reduced
+  long slow = 0;     // of those, the ones the fast path left undecided
+};
+
+// Compares arctangent with MPFR on `count` arguments from `next`, reporting
+// the first few mismatches.
+Tally compare(long count, const std::function<double()>& next) {
+  Tally tally;
+  for (long i = 0; i < count; ++i) {
+    const double x = next();
+    const double expected = std::isnan(x) ? x : testing::mpfr_arctangent(x);  // a NaN passes on
+    const double actual = arctangent(x);
+    ++tally.arguments;
+    if (bits_of(actual) != bits_of(expected)) {
+      if (++tally.mismatches <= 10) {
+        ADD_FAILURE() << std::hexfloat << "atan " << x << ": " << actual << ", MPFR " << expected;
+      }
+    }
+    const double magnitude = std::fabs(x);
+    if (magnitude >= parts::smallest_reduced && magnitude <= parts::largest_reduced) {
+      ++tally.reduced;
+      tally.slow += parts::fast(x) ? 0 : 1;
+    }
+  }
+  return tally;
+}
+
+// The slow path runs for fewer than 1 in 100,000 of the arguments that the
+// fast path reduces.
+void expect_slow_path_rare(const Tally& tally) {
+  std::printf("slow path: %ld of %ld arguments reduced (%ld in all)\n", tally.slow, tally.reduced, tally.arguments);
+  EXPECT_LT(tally.slow * 100'000, tally.reduced);
+}
+
+// A double from 64 random bits: every binade, subnormals, infinities and NaNs
+// alike (NaNs are compared by their bits too).
+double from_random_bits(std::mt19937_64& random) { return std::bit_cast<double>(random()); }
+
+// A magnitude with a uniformly random binary exponent in [low, high).
+double log_uniform(std::mt19937_64& random, double low, double high) {
+  return std::exp2(std::uniform_real_distribution<double>(low, high)(random));
+}
+
+double random_sign(std::mt19937_64& random, double x) { return (random() & 1) != 0 ? -x : x; }
+
+// x and the `steps` - 1 doubles on either side of it.
+void add_neighbours(std::vector<double>& arguments, double x, int steps) {
+  double below = x;
+  double above = x;
+  for (int i = 0; i < steps; ++i) {
+    arguments.push_back(below);
+    arguments.push_back(above);
+    below = std::nextafter(below, 0.0);
+    above = std::nextafter(above, std::numeric_limits<double>::infinity());
+  }
+}
+
+TEST(Arctangent, EdgeArgumentsKeepTheirRules) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  constexpr double half_pi = 0x1.921fb54442d18p+0;  // pi/2 rounded to nearest
+  struct Case {
+    std::uint64_t argument;
+    std::uint64_t result;
+  };
+  const Case cases[] = {
+      {bits_of(0.0), bits_of(0.0)},
+      {bits_of(-0.0), bits_of(-0.0)},
+      {bits_of(infinity), bits_of(half_pi)},
+      {bits_of(-infinity), bits_of(-half_pi)},
+      // NaNs pass on with their bits: quiet, signalling, negative, payloads.
+      {0x7ff8'0000'0000'0000, 0x7ff8'0000'0000'0000},
+      {0xfff8'0000'0000'0000, 0xfff8'0000'0000'0000},
+      {0x7ff0'0000'0000'0001, 0x7ff0'0000'0000'0001},
+      {0xfff4'0000'dead'beef, 0xfff4'0000'dead'beef},
+      {0x7fff'ffff'ffff'ffff, 0x7fff'ffff'ffff'ffff},
+  };
+  for (const Case& c : cases) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const double result = arctangent(std::bit_cast<double>(c.argument));
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << std::hex << c.argument;
+    EXPECT_EQ(bits_of(result), c.result) << std::hex << c.argument;
+  }
+}
+
+TEST(Arctangent, MatchesMpfrAtTheEdgesOfEveryRange) {
+  constexpr double largest = std::numeric_limits<double>::max();
+  constexpr double smallest_normal = std::numeric_limits<double>::min();
+  constexpr double smallest_subnormal = std::numeric_limits<double>::denorm_min();
+  std::vector<double> arguments = {smallest_subnormal,
+                                   3 * smallest_subnormal,
+                                   smallest_normal - smallest_subnormal,
+                                   smallest_normal,
+                                   1e-300,
+                                   1e-20,
+                                   largest,
+                                   1e300,
+                                   1e20,
+                                   1.0,
+                                   0.4,
+                                   2.5};
+  // Both sides of every limit between the ways of computing.
+  for (const double limit : {parts::smallest_reduced, parts::largest_reduced, 0x1p-12, 0.125, 1.0, 512.0}) {
+    add_neighbours(arguments, limit, 4);
+  }
+  // The quotients of the worked example, R1 10, R2 450, 100 V, 1 A, 60 degrees,
+  // and of one with R1 1e28 at 647.7 degrees.
+  for (const CircuitInputs& in :
+       {CircuitInputs{10, 450, 0, 100, 1, 60}, CircuitInputs{1e28, 450, 0, 100, 3.16119, 647.7018707454843}}) {
+    CircuitInputs with_pi = in;
+    with_pi.p = compute_pi();
+    const CircuitResults r = compute(with_pi);
+    arguments.push_back(r.ir / r.ia);
+    arguments.push_back(r.Usr / r.Usa);
+  }
+  for (const double x : arguments) {
+    for (const double signed_x : {x, -x}) {
+      std::feclearexcept(FE_ALL_EXCEPT);
+      const double result = arctangent(signed_x);
+      EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << std::hexfloat << signed_x;
+      EXPECT_EQ(bits_of(result), bits_of(testing::mpfr_arctangent(signed_x))) << std::hexfloat << signed_x;
+    }
+  }
+}
+
+// The breakpoints c = k / 2048 and k / 256, and 1 / c where the reciprocal is
+// reduced, with the arguments a few steps around them and halfway between
+// two of them, where the reduced argument is largest.
+std::vector<double> around_breakpoints() {
+  std::vector<double> centres;
+  for (int k = 1; k <= 256; ++k) {
+    centres.push_back(k / 2048.0);
+    centres.push_back((k + 0.5) / 2048.0);
+    centres.push_back(k / 256.0);
+    centres.push_back((k - 0.5) / 256.0);
+    centres.push_back(256.0 / k);
+    centres.push_back(256.0 / (k - 0.5));
+  }
+  std::vector<double> arguments;
+  for (const double centre : centres) {
+    add_neighbours(arguments, centre, 3);
+  }
+  return arguments;
+}
+
+TEST(Arctangent, MatchesMpfrAroundTheBreakpoints) {
+  const std::vector<double> arguments = around_breakpoints();
+  std::size_t i = 0;
+  const Tally tally = compare(static_cast<long>(arguments.size()), [&] { return arguments[i++]; });
+  EXPECT_EQ(tally.mismatches, 0);
+}
+
+// The random runs: about ten million arguments in all, in tests of their own
+// so that they run side by side.
+TEST(Arctangent, MatchesMpfrOnRandomBitsOfEveryBinade) {
+  std::mt19937_64 random(1);
+  const Tally tally = compare(2'000'000, [&] { return from_random_bits(random); });
+  EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
+}
+
+TEST(Arctangent, MatchesMpfrBetweenTinyAndHugeAndTakesTheSlowPathRarely) {
+  std::mt19937_64 random(2);
+  const Tally tally = compare(3'000'000, [&] { return random_sign(random, log_uniform(random, -27, 53)); });
+  EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
+  expect_slow_path_rare(tally);
+}
+
+TEST(Arctangent, MatchesMpfrOnQuotientsOfComponentsOfAnySize) {
+  std::mt19937_64 random(3);
+  const Tally tally = compare(3'000'000, [&] {
+    const double along = random_sign(random, log_uniform(random, -70, 70));
+    const double across = random_sign(random, log_uniform(random, -70, 70));
+    return along / across;
+  });
+  EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
+  expect_slow_path_rare(tally);
+}
+
+TEST(Arctangent, MatchesMpfrAroundOne) {
+  std::mt19937_64 random(4);
+  std::uniform_real_distribution<double> near_one(-4, 4);
+  const Tally tally = compare(2'000'000, [&] { return near_one(random); });
+  EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
+  expect_slow_path_rare(tally);
+}
+
+// The arguments found closest to a midpoint (tools/search_arctangent_hard_cases).
+struct HardCase {
+  double argument;
+  double distance;  // from the midpoint, in units of the spacing there
+};
+constexpr HardCase hard_cases[] = {
+#include "arctangent_hard_cases.inc"
+};
+
+TEST(Arctangent, MatchesMpfrWhereTheResultLiesClosestToAMidpoint) {
+  long undecided = 0;
+  for (const HardCase& c : hard_cases) {
+    const double expected = testing::mpfr_arctangent(c.argument);
+    EXPECT_EQ(bits_of(arctangent(c.argument)), bits_of(expected)) << std::hexfloat << c.argument;
+    EXPECT_EQ(bits_of(parts::exact(c.argument)), bits_of(expected)) << std::hexfloat << c.argument;
+    // The fast path may leave a case undecided but never decide it wrongly.
+    const std::optional<double> fast = parts::fast(c.argument);
+    if (fast) {
+      EXPECT_EQ(bits_of(*fast), bits_of(expected)) << std::hexfloat << c.argument;
+    } else {
+      ++undecided;
+    }
+  }
+  // Close enough to a midpoint that they exercise the slow path.
+  std::printf("slow path: %ld of %zu hard cases\n", undecided, std::size(hard_cases));
+  EXPECT_GT(undecided, 0);
+}
+
+TEST(ArctangentSlowPath, MatchesMpfrOnItsOwn) {
+  std::mt19937_64 random(5);
+  std::vector<double> arguments = {parts::smallest_reduced,  parts::largest_reduced,  1.0, 0.4, 2.5,
+                                   std::nextafter(0.4, 1.0), std::nextafter(2.5, 0.0)};
+  for (int i = 0; i < 20'000; ++i) {
+    arguments.push_back(random_sign(random, log_uniform(random, -27, 53)));
+  }
+  for (const double x : arguments) {
+    EXPECT_EQ(bits_of(parts::exact(x)), bits_of(testing::mpfr_arctangent(x))) << std::hexfloat << x;
+  }
+}
+
+// From 64 bits (96 for the smallest results) the error bound leaves the
+// rounding open for many arguments, so the precision doubles, once or more:
+// an error bound that claims too little shows here as a wrong result.
+TEST(ArctangentSlowPath, MatchesMpfrWhenItStartsTooShort) {
+  std::mt19937_64 random(7);
+  struct Start {
+    double low_exponent;
+    double high_exponent;
+    std::size_t fraction_limbs;
+  };
+  for (const Start start : {Start{-10, 53, 2}, Start{-27, -10, 3}}) {
+    std::vector<double> arguments;
+    for (const HardCase& c : hard_cases) {
+      if (std::fabs(c.argument) >= std::exp2(start.low_exponent) &&
+          std::fabs(c.argument) < std::exp2(start.high_exponent)) {
+        arguments.push_back(c.argument);
+      }
+    }
+    for (int i = 0; i < 5'000; ++i) {
+      arguments.push_back(random_sign(random, log_uniform(random, start.low_exponent, start.high_exponent)));
+    }
+    for (const double x : arguments) {
+      EXPECT_EQ(bits_of(parts::exact(x, start.fraction_limbs)), bits_of(testing::mpfr_arctangent(x)))
+          << std::hexfloat << x << " from " << start.fraction_limbs << " limbs";
+    }
+  }
+}
+
+// |hi + lo - atan x| / atan x from 256 bits of atan x.
+double relative_error(double magnitude) {
+  const elementary::DoubleDouble estimate = parts::estimate(magnitude);
+  mpfr_t exact;
+  mpfr_t error;
+  mpfr_inits2(256, exact, error, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(exact, magnitude, MPFR_RNDN);
+  mpfr_atan(exact, exact, MPFR_RNDN);
+  mpfr_set_d(error, estimate.hi, MPFR_RNDN);
+  mpfr_add_d(error, error, estimate.lo, MPFR_RNDN);
+  mpfr_sub(error, error, exact, MPFR_RNDN);
+  mpfr_div(error, error, exact, MPFR_RNDN);
+  const double result = std::fabs(mpfr_get_d(error, MPFR_RNDN));
+  mpfr_clears(exact, error, static_cast<mpfr_ptr>(nullptr));
+  return result;
+}
+
+TEST(ArctangentFastPath, StaysWithinItsProvenErrorBound) {
+  std::vector<double> arguments = around_breakpoints();
+  std::mt19937_64 random(6);
+  for (int i = 0; i < 300'000; ++i) {
+    arguments.push_back(log_uniform(random, -27, 53));
+  }
+  double largest = 0;
+  double worst = 0;
+  for (const double x : arguments) {
+    const double error = relative_error(x);
+    if (error > largest) {
+      largest = error;
+      worst = x;
+    }
+  }
+  std::printf("largest relative error 2^%.2f at %a, bound 2^%.2f\n", std::log2(largest), worst,
+              std::log2(parts::relative_error_bound));
+  EXPECT_LE(largest, parts::relative_error_bound) << std::hexfloat << worst;
+}
+
+}  // namespace
+}  // namespace coilcalc

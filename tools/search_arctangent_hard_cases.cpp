@@ -1,0 +1,52 @@
+// Searches random arguments for those whose arctangent lies closest to a
+// midpoint of two binary64 numbers (the hardest to round), with MPFR:
+//
+//   search_arctangent_hard_cases SEED COUNT KEEP
+//
+// prints the KEEP closest of COUNT arguments, one a line: the argument as a
+// hexadecimal literal and the distance in units of the spacing. Half the
+// arguments are log-uniform over the magnitudes the fast path reduces, half
+// uniform in [-2, 2]; both signs.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "mpfr_reference.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s SEED COUNT KEEP\n", argv[0]);
+    return 2;
+  }
+  std::mt19937_64 random(std::strtoull(argv[1], nullptr, 10));
+  const long count = std::strtol(argv[2], nullptr, 10);
+  const auto keep = static_cast<std::size_t>(std::strtol(argv[3], nullptr, 10));
+  std::uniform_real_distribution<double> exponent(-27, 53);
+  std::uniform_real_distribution<double> near_one(-2, 2);
+  std::vector<std::pair<double, double>> best;  // (distance, argument), a heap of the closest
+  for (long i = 0; i < count; ++i) {
+    double x = i % 2 == 0 ? std::exp2(exponent(random)) : near_one(random);
+    if (i % 4 == 0) {
+      x = -x;
+    }
+    const double distance = coilcalc::testing::midpoint_distance(x, 192);
+    if (best.size() < keep || distance < best.front().first) {
+      best.emplace_back(distance, x);
+      std::push_heap(best.begin(), best.end());
+      if (best.size() > keep) {
+        std::pop_heap(best.begin(), best.end());
+        best.pop_back();
+      }
+    }
+  }
+  std::sort_heap(best.begin(), best.end());
+  for (const auto& [distance, x] : best) {
+    std::printf("%a %.3e\n", x, distance);
+  }
+  return 0;
+}
