@@ -34,10 +34,14 @@ using namespace text;
 
 const std::string worked_example = result_lines("107.571", "85.382", "11.277", "39.826", " 1.128", " 0.222");
 
-// Line editing needs the editor's library at run time; without it the plain
-// reader runs and there is nothing to edit with.
+// Line editing needs a program built with the editor and the editor's
+// library at run time; without either the plain reader runs and there is
+// nothing to edit with.
 bool line_editor_present() {
   static const bool present = [] {
+    if (COILCALC_LINE_EDITOR_BUILT == 0) {
+      return false;
+    }
     void* const library = ::dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
       return false;
@@ -277,7 +281,7 @@ std::string keys(std::initializer_list<const char*> pieces) {
 
 TEST(Terminal, EachQuestionRecallsItsOwnAnswers) {
   if (!line_editor_present()) {
-    GTEST_SKIP() << "libedit.so.2 is not installed";
+    GTEST_SKIP() << "no line editor: built without it, or libedit.so.2 is not installed";
   }
   struct Iteration {
     const char* name;
@@ -321,7 +325,7 @@ TEST(Terminal, EachQuestionRecallsItsOwnAnswers) {
 
 TEST(Terminal, TabCompletesNothing) {
   if (!line_editor_present()) {
-    GTEST_SKIP() << "libedit.so.2 is not installed";
+    GTEST_SKIP() << "no line editor: built without it, or libedit.so.2 is not installed";
   }
   // A folder whose file names would make answers: a word, and a number that
   // would change R2 from 45 to 450.5.
