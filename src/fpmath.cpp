@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "elementary/sine_cosine.h"
+
 namespace coilcalc {
 namespace {
 
@@ -40,11 +42,11 @@ Watched periodic(Watched x, Function function) {
 }  // namespace
 
 Watched sine(Watched x) {
-  return periodic(x, [](double arg) { return std::sin(arg); });
+  return periodic(x, [](double arg) { return elementary::sine(arg); });
 }
 
 Watched cosine(Watched x) {
-  return periodic(x, [](double arg) { return std::cos(arg); });
+  return periodic(x, [](double arg) { return elementary::cosine(arg); });
 }
 
 Watched square_root(Watched x) {
