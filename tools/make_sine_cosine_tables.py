@@ -14,10 +14,10 @@ import mpmath
 
 mpmath.mp.prec = 2000
 
-# Points of the table: t = j / 1024 for j = 0 .. 805, which covers the
-# reduced argument up to pi/4 and a little beyond.
+# Points of the table: t = j / 1024 for j = 0 .. 1540, which covers the
+# arguments up to 1.5 (taken without reduction) and a little beyond.
 TABLE_STEP_LOG2 = 10
-TABLE_SIZE = 806
+TABLE_SIZE = 1541
 # Words of 2/pi and of pi/2 for the multi-word arithmetic.
 TWO_OVER_PI_WORDS = 52
 PI_OVER_TWO_WORDS = 50
@@ -86,9 +86,9 @@ def main():
     for index, part in enumerate(cody_waite_parts(), start=1):
         emit(f"inline constexpr double pi_over_two_{index} = {hex_double(part)};")
     emit("// Taylor coefficients of sin d - d = d^3 (sine_3 + d^2 sine_5) and")
-    emit("// cos d - 1 = d^2 (-1/2 + d^2 (cosine_4 + d^2 cosine_6)), rounded to nearest.")
+    emit("// cos d - 1 = d^2 (-1/2 + d^2 cosine_4), rounded to nearest.")
     for name, value in (("sine_3", -mpmath.mpf(1) / 6), ("sine_5", mpmath.mpf(1) / 120),
-                        ("cosine_4", mpmath.mpf(1) / 24), ("cosine_6", -mpmath.mpf(1) / 720)):
+                        ("cosine_4", mpmath.mpf(1) / 24)):
         emit(f"inline constexpr double {name} = {hex_double(round_bits(value, 53))};")
     emit("")
     emit(f"inline constexpr int table_step_log2 = {TABLE_STEP_LOG2};")

@@ -1,31 +1,38 @@
-// sin x and cos x from x = k pi/2 + r with |r| <= pi/4 and, on the fast path,
-// r = t + d with t = j / 1024 from a table of sin t and cos t:
+// sin x and cos x on the fast path: r = x for |x| <= 1.5, else x = k pi/2 + r
+// with |r| <= pi/4; then r = t + d with t = j / 1024 from a table of sin t
+// and cos t, |d| <= 2^-11:
 //
 //   sin(t + d) = S cos d + C sin d,   cos(t + d) = C cos d - S sin d,
 //
 // both of the form y = A cos d + B sin d. The leading part A + B d is exact
 // in two binary64 numbers; the rest is small enough for plain binary64.
 //
-// Error of the fast path, relative to |y|, with u = 2^-53:
+// Error bound of the fast path, relative to |y|, with u = 2^-53. For the
+// sine, |A| <= 2 |y| (at j = 1) and |B d| <= |y|; for the cosine, whose
+// argument stays below 1.5 + 2^-11 (cos > 2^-3.9), |A| <= 1.007 |y|,
+// |B| <= 14.3 |y| and |B d| <= 2^-7.2 |y|.
 // - reduction: Cody-Waite with pi/2 in three parts leaves k times less than
 //   2^-125 (k < 2^15.4) and roundings below 2^-114 + 2^-106 |r|, so below
-//   2^-79 |r| for |r| >= 2^-30; the multi-word reduction, used beyond 2^16
-//   and for smaller r, within 2^-95 |r|. Through y this stays below 2^-79
-//   (|r cot r| and |r tan r| are at most 1 here).
-// - table: each of S and C within 2^-79 of its value.
-// - A (cos d - 1), at most 2^-23 |A|, in four roundings: 2^-74 |A|.
-// - B (sin d - d), at most 2^-24.6 |y|, in seven roundings and the rounded
-//   coefficient: 2^-74.8 |y|; leaving out 3 d^2 rl B / 6 (the low part of r
-//   in d^3): 2^-75.8 |y|; truncating either series: below 2^-88.
-// - the sum of the corrections, at most 2^-22.9 |A| + 2^-26 |B| r:
-//   2^-75.9 |A| + 2^-79 |y|; the products with the low parts of r and B:
-//   below 2^-90 |y|.
-// With |A| <= 2 |y| (sine, j = 1; |A| <= 1.42 |y| for the cosine) the total
-// is below 2^-72.2 |y| (measured: 2^-72.8). The rounding test allows 2^-71.5 |hi|.
+//   2^-85 |r| as |r| > 2^-23.6 there; the multi-word reduction (beyond 2^16
+//   and for smaller r) within 2^-95 |r|. Through y at most the same
+//   (|r cot r| and |r tan r| are at most 1 for |r| <= pi/4).
+// - table: S and C each within 2^-79 of their values: 2^-77.4 |y|.
+// - the series A (cos d - 1) + B (sin d - d), at most |A| d^2/2 + |B d| d^2/6,
+//   in six roundings (coefficients included): 2^-72.2 |y| for the sine,
+//   2^-73.4 |y| for the cosine; the cosine's series stops at d^4:
+//   2^-75.5 |A|; leaving out B d^2 rl / 2 (the low part of r in d^3):
+//   2^-75.8 |y|.
+// - the sum of the corrections, below 2^-21.1 |y| (the cosine: B d2 with
+//   |d2| <= 2^-26 r up to 1.5), in two roundings that count: 2^-73.3 |y|; the
+//   products with the low parts of r and of B: below 2^-85 |y|.
+// Total: below 2^-71.6 |y| for the sine, 2^-72.1 |y| for the cosine
+// (measured: 2^-73.2). The rounding test allows 2^-71 |hi|.
 
 #include "sine_cosine.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "double_double.h"
@@ -35,12 +42,13 @@
 namespace coilcalc::elementary {
 namespace {
 
-constexpr double quarter_pi_below = 0x1.921fb54442d18p-1;  // pi/4 rounded down
+constexpr double unreduced_limit = 1.5;  // cos 1.5 > 2^-4
 constexpr double cody_waite_limit = 0x1p16;
-constexpr double smallest_reduced = 0x1p-30;  // below it the multi-word reduction takes over
-constexpr double to_integer = 0x1.8p52;       // adding it rounds to an integer
-constexpr double fast_error = 0x1.6a1p-72;    // 2^-71.5, a little above
-constexpr int fast_reduction_words = 6;       // 160 bits after the point
+constexpr double cody_waite_smallest = 0x1p-22;  // below it the multi-word reduction takes over
+constexpr double to_integer = 0x1.8p52;          // adding it rounds to an integer
+constexpr double to_table_step = 0x1.8p42;       // adding it rounds to a multiple of 2^-10
+constexpr double fast_error = 0x1.0001p-71;      // 2^-71, a little above
+constexpr int fast_reduction_words = 6;          // 160 bits after the point
 
 // ax = k pi/2 + hi + lo (k = quadrant mod 4) within 2^-79 |hi + lo|.
 struct Reduction {
@@ -49,68 +57,85 @@ struct Reduction {
   unsigned quadrant;
 };
 
-Reduction reduce(double ax) {
-  if (ax <= quarter_pi_below) {
-    return {ax, 0, 0};
-  }
-  if (ax < cody_waite_limit) {
-    // k pi_over_two_1 and k pi_over_two_2 are exact (k < 2^16, 37 bits),
-    // and ax - k pi_over_two_1 too (Sterbenz).
-    const double k = (ax * two_over_pi + to_integer) - to_integer;
-    const double a = ax - k * pi_over_two_1;
-    const DoubleDouble s = two_sum(a, -(k * pi_over_two_2));
-    const DoubleDouble r = fast_two_sum(s.hi, s.lo - k * pi_over_two_3);
-    if (std::fabs(r.hi) >= smallest_reduced) {
-      return {r.hi, r.lo, static_cast<unsigned>(k)};
-    }
-  }
+[[gnu::noinline]] Reduction reduce_in_words(double ax) {
   const FixedReduction f = reduce_quadrant(ax, fast_reduction_words);
   const DoubleDouble r = to_double_double(f.r, fast_reduction_words);
   return f.negative ? Reduction{-r.hi, -r.lo, f.quadrant} : Reduction{r.hi, r.lo, f.quadrant};
 }
 
-// sin ax for shift 0, cos ax for shift 1 (cos x = sin(x + pi/2)).
-FastSum fast(double ax, unsigned shift) {
-  const Reduction reduction = reduce(ax);
-  const unsigned quadrant = reduction.quadrant + shift;
+// For ax > 1.5.
+[[gnu::always_inline]] inline Reduction reduce(double ax) {
+  if (ax < cody_waite_limit) {
+    // k pi_over_two_1 and k pi_over_two_2 are exact (k < 2^16, 37 bits),
+    // and so is ax - k pi_over_two_1 (Sterbenz); |k pi_over_two_2| < 2^-22.
+    const double k = (ax * two_over_pi + to_integer) - to_integer;
+    const double a = ax - k * pi_over_two_1;
+    if (std::fabs(a) >= cody_waite_smallest) {
+      const DoubleDouble s = fast_two_sum(a, -(k * pi_over_two_2));
+      const DoubleDouble r = fast_two_sum(s.hi, s.lo - k * pi_over_two_3);
+      return {r.hi, r.lo, static_cast<unsigned>(k)};
+    }
+  }
+  return reduce_in_words(ax);
+}
+
+// sin(rh + rl + k pi/2) for k = quadrant; rl = 0 and rh >= 0 when not Reduced.
+template <bool Reduced>
+[[gnu::always_inline]] inline FastSum evaluate(double rh, double rl, unsigned quadrant) {
   const bool cosine_of_r = (quadrant & 1) != 0;
   bool negative = (quadrant & 2) != 0;
-  double rh = reduction.hi;
-  double rl = reduction.lo;
-  if (rh < 0) {
+  if (Reduced && rh < 0) {
     rh = -rh;
     rl = -rl;
     negative = negative != !cosine_of_r;
   }
   // r = t + d1 + d2 + rl: rr = rh to 26 bits, so that d1 = rr - t is exact
   // with at most 26 bits (|d1| <= 2^-11), and B's 26-bit high part times d1
-  // too; |d2| <= 2^-26 rh. Ties go down so that an rh below 2^-11 keeps
-  // t = 0, and d = rh - t is exact.
+  // too; |d2| <= 2^-26 rh. The tie at 2^-11 goes to t = 0 (even), so that
+  // an rh below 2^-11 keeps t = 0, and d = rh - t is exact.
   const double rr = split(rh).hi;
-  const int j = static_cast<int>(rr * (1 << table_step_log2) + (0.5 - 0x1p-30));
-  const double t = static_cast<double>(j) / (1 << table_step_log2);
+  const double v = rr + to_table_step;
+  const double t = v - to_table_step;
+  const auto j = static_cast<std::size_t>(std::bit_cast<std::uint64_t>(v) & 0x7ff);
   const double d1 = rr - t;
   const double d2 = rh - rr;
   const double d = rh - t;
   const double* entry = sine_cosine_table[j];
   // sin: A = S, B = C; cos: A = C, B = -S. Each as a 26-bit high part and a rest.
-  const double a_high = cosine_of_r ? entry[2] : entry[0];
-  const double a_rest = cosine_of_r ? entry[3] : entry[1];
-  const double b_high = cosine_of_r ? -entry[0] : entry[2];
-  const double b_rest = cosine_of_r ? -entry[1] : entry[3];
-
-  const double p = b_high * d1;  // exact
-  const DoubleDouble s = fast_two_sum(a_high, p);
-  const double dd = d * d;
-  const double cos_minus_1 = dd * (-0.5 + dd * (cosine_4 + dd * cosine_6));
-  const double sin_minus_d = dd * d * (sine_3 + dd * sine_5);
+  double a_high = entry[0];
+  double a_rest = entry[1];
+  double b_high = entry[2];
+  double b_rest = entry[3];
+  if (cosine_of_r) {
+    a_high = entry[2];
+    a_rest = entry[3];
+    b_high = -entry[0];
+    b_rest = -entry[1];
+  }
+  const DoubleDouble s = fast_two_sum(a_high, b_high * d1);  // the product is exact
+  const double a = a_high + a_rest;
   const double b = b_high + b_rest;
-  // The derivative of y at d, B - A d, carries the low part of r.
-  const double small = ((s.lo + b_high * d2) + b_rest * d) + (b - (a_high + a_rest) * d) * rl;
-  const double c = ((small + b * sin_minus_d) + a_rest + a_rest * cos_minus_1) + a_high * cos_minus_1;
+  // A (cos d - 1) + B (sin d - d)
+  const double dd = d * d;
+  const double series = dd * (a * (-0.5 + dd * cosine_4) + b * d * (sine_3 + dd * sine_5));
+  double small = (s.lo + b_high * d2) + b_rest * d;
+  if (Reduced) {
+    small += (b - a * d) * rl;  // the derivative of y at d, B - A d, carries rl
+  }
+  const double c = (small + a_rest) + series;
   const DoubleDouble y = fast_two_sum(s.hi, c);
   const double bound = y.hi * fast_error;
   return negative ? FastSum{-y.hi, -y.lo, bound} : FastSum{y.hi, y.lo, bound};
+}
+
+// sin ax for shift 0, cos ax for shift 1 (cos x = sin(x + pi/2)).
+template <unsigned Shift>
+[[gnu::always_inline]] inline FastSum fast(double ax) {
+  if (ax <= unreduced_limit) {
+    return evaluate<false>(ax, 0, Shift);
+  }
+  const Reduction r = reduce(ax);
+  return evaluate<true>(r.hi, r.lo, r.quadrant + Shift);
 }
 
 // sin r for r in [0, pi/4] by its series: alternating with falling terms, so
@@ -146,7 +171,7 @@ Fixed cosine_series(const Fixed& r, int n) {
 // Ziv's loop: sin and cos of a nonzero binary64 are never a midpoint, so
 // some precision decides. The series take at most 250 terms at the largest
 // precision: with the reduction's 4 U the result is within 1024 U.
-double slow(double ax, unsigned shift) {
+[[gnu::noinline]] double slow(double ax, unsigned shift) {
   double result = 0;
   for (const int n : {10, 20, max_words}) {
     const FixedReduction reduction = reduce_quadrant(ax, n);
@@ -172,13 +197,15 @@ constexpr double cosine_is_1 = 0x1p-27;
 
 FastSum with_sign(FastSum sum, bool negative) { return negative ? FastSum{-sum.hi, -sum.lo, sum.bound} : sum; }
 
+bool rounds_one_way(const FastSum& sum) { return sum.hi + (sum.lo - sum.bound) == sum.hi + (sum.lo + sum.bound); }
+
 }  // namespace
 
-FastSum fast_sine(double x) { return with_sign(fast(std::fabs(x), 0), x < 0); }
+FastSum fast_sine(double x) { return with_sign(fast<0>(std::fabs(x)), x < 0); }
 
-FastSum fast_cosine(double x) { return fast(std::fabs(x), 1); }
+FastSum fast_cosine(double x) { return fast<1>(std::fabs(x)); }
 
-bool decides_rounding(const FastSum& sum) { return sum.hi + (sum.lo - sum.bound) == sum.hi + (sum.lo + sum.bound); }
+bool decides_rounding(const FastSum& sum) { return rounds_one_way(sum); }
 
 double slow_sine(double x) { return x < 0 ? -slow(-x, 0) : slow(x, 0); }
 
@@ -189,8 +216,8 @@ double sine(double x) {
   if (ax < sine_is_x) {
     return x;
   }
-  const FastSum sum = fast(ax, 0);
-  const double y = decides_rounding(sum) ? sum.hi + sum.lo : slow(ax, 0);
+  const FastSum sum = fast<0>(ax);
+  const double y = rounds_one_way(sum) ? sum.hi + sum.lo : slow(ax, 0);
   return x < 0 ? -y : y;
 }
 
@@ -199,8 +226,8 @@ double cosine(double x) {
   if (ax < cosine_is_1) {
     return 1;
   }
-  const FastSum sum = fast(ax, 1);
-  return decides_rounding(sum) ? sum.hi + sum.lo : slow(ax, 1);
+  const FastSum sum = fast<1>(ax);
+  return rounds_one_way(sum) ? sum.hi + sum.lo : slow(ax, 1);
 }
 
 }  // namespace coilcalc::elementary
