@@ -8,9 +8,9 @@ Without OUTPUT it writes to standard output. The test
 sine_cosine_tables_test checks that the committed file equals this output.
 """
 
-import sys
-
 import mpmath
+
+from generated_output import write_lines
 
 mpmath.mp.prec = 2000
 
@@ -110,12 +110,7 @@ def main():
     emit("// The fraction of pi/2 (whose integer part is 1) in 32-bit words, truncated.")
     emit(f"inline constexpr int pi_over_two_words = {PI_OVER_TWO_WORDS};")
     emit_words(emit, "pi_over_two_fraction", words(mpmath.pi / 2, PI_OVER_TWO_WORDS))
-    text = "\n".join(lines) + "\n"
-    if len(sys.argv) > 1:
-        with open(sys.argv[1], "w", encoding="ascii", newline="\n") as out:
-            out.write(text)
-    else:
-        sys.stdout.write(text)
+    write_lines(lines)
 
 
 def emit_words(emit, name, values):
