@@ -5,7 +5,7 @@
 # leaves the input in build-fuzz/artifacts.
 set -euo pipefail
 source .ci/lib.sh
-need_packages cmake make clang-14 libclang-rt-14-dev
+need_packages cmake make clang-14 libclang-rt-14-dev libmpfr-dev
 
 seconds="${COILCALC_FUZZ_SECONDS:-35}"
 
@@ -13,10 +13,11 @@ seconds="${COILCALC_FUZZ_SECONDS:-35}"
 # clang's -Wconversion means more (sign conversions too).
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCOILCALC_FUZZ=ON -DCOILCALC_TESTS=OFF -DCOILCALC_LINE_EDITOR=OFF -DCOILCALC_WERROR=OFF
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_decimal fuzz_integer fuzz_dialogue
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_decimal fuzz_integer fuzz_dialogue fuzz_sine_cosine
 
-# target:max_len. An answer holds 79 bytes; a dialogue input holds many.
-targets=(fuzz_decimal:79 fuzz_integer:79 fuzz_dialogue:2048)
+# target:max_len. An answer holds 79 bytes; a dialogue input holds many; an
+# argument of the sine and cosine 8.
+targets=(fuzz_decimal:79 fuzz_integer:79 fuzz_dialogue:2048 fuzz_sine_cosine:8)
 pids=()
 for target in "${targets[@]}"; do
   name="${target%%:*}"
