@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "console.h"
 #include "conversion.h"
 #include "dialogue.h"
+#include "elementary/sine_cosine.h"
 #include "fault.h"
 #include "format.h"
 #include "texts.h"
@@ -122,6 +124,40 @@ void BM_Computation(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Computation);
+
+// The arguments the computation gives the sine and cosine: the coil angle
+// of each sample answer in radians, (90 - angle) p / 180.
+const std::vector<double>& angle_arguments() {
+  static const std::vector<double> arguments = [] {
+    std::vector<double> out;
+    const double p = compute_pi();
+    for (const CoilAnswers& a : sample_answers()) {
+      out.push_back((90 - convert_decimal(a.angle)) * p / 180);
+    }
+    return out;
+  }();
+  return arguments;
+}
+
+// Our correctly rounded functions and the C library's beside them, for the
+// cost per call (callgrind: instructions).
+template <double (*Function)(double)>
+void BM_Periodic(benchmark::State& state) {
+  const std::vector<double>& arguments = angle_arguments();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Function(arguments[i++ % arguments.size()]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+double library_sine(double x) { return std::sin(x); }
+double library_cosine(double x) { return std::cos(x); }
+
+BENCHMARK(BM_Periodic<elementary::sine>)->Name("BM_Sine");
+BENCHMARK(BM_Periodic<elementary::cosine>)->Name("BM_Cosine");
+BENCHMARK(BM_Periodic<library_sine>)->Name("BM_LibrarySine");
+BENCHMARK(BM_Periodic<library_cosine>)->Name("BM_LibraryCosine");
 
 // The answers of a whole session in memory, read by the line reader through
 // this read call; the output goes nowhere.

@@ -37,7 +37,7 @@ double correctly_rounded(MpfrFunction function, double x) {
 void check(const char* name, double got, double expected, double x) {
   if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(expected)) {
     char text[160];
-    std::snprintf(text, sizeof text, "%s(%a) gave %a, MPFR %a", name, x, got, expected);
+    static_cast<void>(std::snprintf(text, sizeof text, "%s(%a) gave %a, MPFR %a", name, x, got, expected));
     coilcalc::fuzzing::finding(text);
   }
 }

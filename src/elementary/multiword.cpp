@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint64_t low_word = 0xffffffffU;
 
-Fixed pi_over_two() {
+constexpr Fixed pi_over_two() {
   Fixed p;
   p.word[0] = 1;
   for (int i = 1; i < max_words; ++i) {
@@ -19,7 +19,7 @@ Fixed pi_over_two() {
   return p;
 }
 
-const Fixed half_pi = pi_over_two();
+constexpr Fixed half_pi = pi_over_two();
 
 // Bit p of a counts from the top: bit 0 is the most significant bit of word
 // 0, weighing 2^31. The 64 bits from bit p on, zeros beyond word n - 1.
@@ -59,7 +59,7 @@ bool any_bit_from(const Fixed& a, int n, int p) {
 
 // 2^e times a 53-bit integer m with its top bit set, for -1022 <= e + 52 <= 1023.
 double make_double(std::uint64_t m, int e) {
-  const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
+  const auto biased = static_cast<std::uint64_t>(e) + 52 + 1023;
   return std::bit_cast<double>((biased << 52) | (m & ((std::uint64_t{1} << 52) - 1)));
 }
 

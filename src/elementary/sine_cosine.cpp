@@ -14,7 +14,9 @@
 // - reduction: Cody-Waite with pi/2 in three parts leaves k times less than
 //   2^-125 (k < 2^15.4) and roundings below 2^-114 + 2^-106 |r|, so below
 //   2^-85 |r| as |r| > 2^-23.6 there; the multi-word reduction (beyond 2^16
-//   and for smaller r) within 2^-95 |r|. Through y at most the same
+//   and for smaller r) keeps 160 bits after the point, within 2^-95 |r| as
+//   no binary64 below 2^53 lies closer than 2^-60.49 to a multiple of pi/2
+//   (tools/closest_to_half_pi_multiples.py). Through y at most the same
 //   (|r cot r| and |r tan r| are at most 1 for |r| <= pi/4).
 // - table: S and C each within 2^-79 of their values: 2^-77.4 |y|.
 // - the series A (cos d - 1) + B (sin d - d), at most |A| d^2/2 + |B d| d^2/6,
@@ -22,10 +24,10 @@
 //   2^-73.4 |y| for the cosine; the cosine's series stops at d^4:
 //   2^-75.5 |A|; leaving out B d^2 rl / 2 (the low part of r in d^3):
 //   2^-75.8 |y|.
-// - the sum of the corrections, below 2^-21.1 |y| (the cosine: B d2 with
-//   |d2| <= 2^-26 r up to 1.5), in two roundings that count: 2^-73.3 |y|; the
-//   products with the low parts of r and of B: below 2^-85 |y|.
-// Total: below 2^-71.6 |y| for the sine, 2^-72.1 |y| for the cosine
+// - the sum of the corrections, below 2^-22.8 |A| + 2^-36 |B|, in two
+//   roundings that count: 2^-75.8 |A|; the products with the low parts of
+//   r, of d and of B: below 2^-85 |y|.
+// Total: below 2^-71.6 |y| for the sine, 2^-72.7 |y| for the cosine
 // (measured: 2^-73.2). The rounding test allows 2^-71 |hi|.
 
 #include "sine_cosine.h"
@@ -89,17 +91,16 @@ template <bool Reduced>
     rl = -rl;
     negative = negative != !cosine_of_r;
   }
-  // r = t + d1 + d2 + rl: rr = rh to 26 bits, so that d1 = rr - t is exact
-  // with at most 26 bits (|d1| <= 2^-11), and B's 26-bit high part times d1
-  // too; |d2| <= 2^-26 rh. The tie at 2^-11 goes to t = 0 (even), so that
-  // an rh below 2^-11 keeps t = 0, and d = rh - t is exact.
-  const double rr = split(rh).hi;
-  const double v = rr + to_table_step;
+  // r = t + d + rl with t = j / 1024 the nearest to rh (the tie at 2^-11
+  // goes to t = 0, even), so that an rh below 2^-11 keeps t = 0 and
+  // d = rh - t is exact, |d| <= 2^-11. d = d1 + d2 with d1 of 26 bits, so
+  // that B's 26-bit high part times d1 is exact; |d2| <= 2^-26 |d|.
+  const double v = rh + to_table_step;
   const double t = v - to_table_step;
   const auto j = static_cast<std::size_t>(std::bit_cast<std::uint64_t>(v) & 0x7ff);
-  const double d1 = rr - t;
-  const double d2 = rh - rr;
   const double d = rh - t;
+  const double d1 = split(d).hi;
+  const double d2 = d - d1;
   const double* entry = sine_cosine_table[j];
   // sin: A = S, B = C; cos: A = C, B = -S. Each as a 26-bit high part and a rest.
   double a_high = entry[0];
