@@ -11,3 +11,6 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOILCALC_BENCH=ON -DCOILC
 cmake --build build-bench --target micro_bench coilcalc -j"$(nproc)"
 build-bench/bench/micro_bench --benchmark_min_time=0.05
 bash bench/session.sh -n 2000 -r 3 --reference
+if command -v valgrind >/dev/null; then
+  bash bench/periodic_calls.sh build-bench
+fi
