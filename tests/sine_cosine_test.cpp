@@ -14,6 +14,9 @@
 #include <limits>
 #include <string>
 
+#include "cp866.h"
+#include "process.h"
+
 namespace coilcalc::elementary {
 namespace {
 
@@ -59,6 +62,21 @@ TEST(SineCosine, GiveTheCorrectlyRoundedValues) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(cosine(c.x)), std::bit_cast<std::uint64_t>(c.cosine))
         << "cosine(" << describe(c.x) << ") = " << describe(cosine(c.x)) << ", expected " << describe(c.cosine);
   }
+}
+
+// A result printed with all its digits shows the last bits of the sine and
+// cosine: with correctly rounded ones the input voltage of this session is
+// 32356926579508238118425722880 (the C library here gives ...242516472233984).
+TEST(SineCosine, HugeResultsPrintTheCorrectlyRoundedDigits) {
+  using namespace testing::text;
+  const testing::RunResult run = testing::run_coilcalc("1e28\n450\n100\n3.16119\n647.7018707454843\n0\n");
+  const std::string expected =
+      std::string(P1) + std::string(P2) + std::string(P3) + std::string(P4) + std::string(P5) +
+      testing::result_lines("32356926579508238118425722880.000", "-21.453", "32356926579508242516472233984.000",
+                            "-21.453", " 3.236", " 0.222") +
+      std::string(P6);
+  EXPECT_EQ(testing::to_cp866(expected), run.out);
+  EXPECT_EQ(0, run.status);
 }
 
 }  // namespace
