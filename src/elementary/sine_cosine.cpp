@@ -214,7 +214,7 @@ double slow_cosine(double x) { return slow(std::fabs(x), 1); }
 
 double sine(double x) {
   const double ax = std::fabs(x);
-  if (ax < sine_is_x) {
+  if (ax <= unreduced_limit && ax < sine_is_x) {  // one comparison for the reduced arguments
     return x;
   }
   const FastSum sum = fast<0>(ax);
@@ -224,7 +224,7 @@ double sine(double x) {
 
 double cosine(double x) {
   const double ax = std::fabs(x);
-  if (ax < cosine_is_1) {
+  if (ax <= unreduced_limit && ax < cosine_is_1) {
     return 1;
   }
   const FastSum sum = fast<1>(ax);
