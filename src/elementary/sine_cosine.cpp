@@ -7,8 +7,8 @@
 // both of the form y = A cos d + B sin d. The leading part A + B d is exact
 // in two binary64 numbers; the rest is small enough for plain binary64.
 //
-// Error bound of the fast path, relative to |y|, with u = 2^-53. For the
-// sine, |A| <= 2 |y| (at j = 1) and |B d| <= |y|; for the cosine, whose
+// Error bound of the fast path, relative to |y|, with u = 2^-53. For
+// sin(t + d), |A| <= 2 |y| (at j = 1) and |B d| <= |y|; for cos(t + d), whose
 // argument stays below 1.5 + 2^-11 (cos > 2^-3.9), |A| <= 1.007 |y|,
 // |B| <= 14.3 |y| and |B d| <= 2^-7.2 |y|.
 // - reduction: Cody-Waite with pi/2 in three parts leaves k times less than
@@ -20,14 +20,14 @@
 //   (|r cot r| and |r tan r| are at most 1 for |r| <= pi/4).
 // - table: S and C each within 2^-79 of their values: 2^-77.4 |y|.
 // - the series A (cos d - 1) + B (sin d - d), at most |A| d^2/2 + |B d| d^2/6,
-//   in six roundings (coefficients included): 2^-72.2 |y| for the sine,
-//   2^-73.4 |y| for the cosine; the cosine's series stops at d^4:
+//   in six roundings (coefficients included): 2^-72.2 |y| for sin(t + d),
+//   2^-73.4 |y| for cos(t + d); the cosine's series stops at d^4:
 //   2^-75.5 |A|; leaving out B d^2 rl / 2 (the low part of r in d^3):
 //   2^-75.8 |y|.
 // - the sum of the corrections, below 2^-22.8 |A| + 2^-36 |B|, in two
 //   roundings that count: 2^-75.8 |A|; the products with the low parts of
 //   r, of d and of B: below 2^-85 |y|.
-// Total: below 2^-71.6 |y| for the sine, 2^-72.7 |y| for the cosine
+// Total: below 2^-71.6 |y| for sin(t + d), 2^-72.7 |y| for cos(t + d)
 // (measured: 2^-73.2). The rounding test allows 2^-71 |hi|.
 
 #include "sine_cosine.h"
