@@ -14,10 +14,12 @@ from generated_output import write_lines
 
 mpmath.mp.prec = 2000
 
-# Points of the table: t = j / 1024 for j = 0 .. 1540, which covers the
-# arguments up to 1.5 (taken without reduction) and a little beyond.
+# Points of the table: t = j / 1024 for j = -806 .. 1540, which covers the
+# reduced arguments (|r| <= pi/4) and the arguments up to 1.5 (taken without
+# reduction), and a little beyond.
 TABLE_STEP_LOG2 = 10
-TABLE_SIZE = 1541
+TABLE_FIRST = -806
+TABLE_SIZE = 2347
 # Words of 2/pi and of pi/2 for the multi-word arithmetic.
 TWO_OVER_PI_WORDS = 52
 PI_OVER_TWO_WORDS = 50
@@ -92,12 +94,13 @@ def main():
         emit(f"inline constexpr double {name} = {hex_double(round_bits(value, 53))};")
     emit("")
     emit(f"inline constexpr int table_step_log2 = {TABLE_STEP_LOG2};")
+    emit(f"inline constexpr int table_first = {TABLE_FIRST};")
     emit(f"inline constexpr int table_size = {TABLE_SIZE};")
-    emit("// sin t and cos t for t = j / 2^table_step_log2, each as a high part")
+    emit("// sin t and cos t for t = j / 2^table_step_log2 (row j - table_first), each as a high part")
     emit("// with 26 significant bits and the nearest binary64 to the rest:")
     emit("// {sin high, sin rest, cos high, cos rest}.")
     emit(f"inline constexpr double sine_cosine_table[table_size][4] = {{")
-    for j in range(TABLE_SIZE):
+    for j in range(TABLE_FIRST, TABLE_FIRST + TABLE_SIZE):
         t = mpmath.mpf(j) / 2**TABLE_STEP_LOG2
         sh, sr = split26(mpmath.sin(t))
         ch, cr = split26(mpmath.cos(t))

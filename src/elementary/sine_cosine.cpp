@@ -48,9 +48,13 @@ constexpr double unreduced_limit = 1.5;  // cos 1.5 > 2^-4
 constexpr double cody_waite_limit = 0x1p16;
 constexpr double cody_waite_smallest = 0x1p-22;  // below it the multi-word reduction takes over
 constexpr double to_integer = 0x1.8p52;          // adding it rounds to an integer
-constexpr double to_table_step = 0x1.8p42;       // adding it rounds to a multiple of 2^-10
-constexpr double fast_error = 0x1.0001p-71;      // 2^-71, a little above
-constexpr int fast_reduction_words = 6;          // 160 bits after the point
+// Adding it rounds to a multiple of 2^-10, t = j / 1024, and leaves the row
+// j - table_first in the low bits; that is even for j = 0, so that the ties
+// at +-2^-11 go to t = 0.
+constexpr double to_table_step = 0x1.8p42 - static_cast<double>(table_first) / (1 << table_step_log2);
+static_assert(table_first % 2 == 0);
+constexpr double fast_error = 0x1.0001p-71;  // 2^-71, a little above
+constexpr int fast_reduction_words = 6;      // 160 bits after the point
 
 // ax = k pi/2 + hi + lo (k = quadrant mod 4) within 2^-79 |hi + lo|.
 struct Reduction {
@@ -82,26 +86,22 @@ struct Reduction {
 }
 
 // sin(rh + rl + k pi/2) for k = quadrant; rl = 0 and rh >= 0 when not Reduced.
+// The bound is negative with the result.
 template <bool Reduced>
 [[gnu::always_inline]] inline FastSum evaluate(double rh, double rl, unsigned quadrant) {
   const bool cosine_of_r = (quadrant & 1) != 0;
-  bool negative = (quadrant & 2) != 0;
-  if (Reduced && rh < 0) {
-    rh = -rh;
-    rl = -rl;
-    negative = negative != !cosine_of_r;
-  }
-  // r = t + d + rl with t = j / 1024 the nearest to rh (the tie at 2^-11
-  // goes to t = 0, even), so that an rh below 2^-11 keeps t = 0 and
-  // d = rh - t is exact, |d| <= 2^-11. d = d1 + d2 with d1 of 26 bits, so
-  // that B's 26-bit high part times d1 is exact; |d2| <= 2^-26 |d|.
+  const bool negative = (quadrant & 2) != 0;
+  // r = t + d + rl with t = j / 1024 the nearest to rh (the ties at +-2^-11
+  // go to t = 0), so that an |rh| below 2^-11 keeps t = 0 and d = rh - t is
+  // exact, |d| <= 2^-11. d = d1 + d2 with d1 of 26 bits, so that B's 26-bit
+  // high part times d1 is exact; |d2| <= 2^-26 |d|.
   const double v = rh + to_table_step;
   const double t = v - to_table_step;
-  const auto j = static_cast<std::size_t>(std::bit_cast<std::uint64_t>(v) & 0x7ff);
+  const auto row = static_cast<std::size_t>(std::bit_cast<std::uint64_t>(v) & 0xfff);
   const double d = rh - t;
   const double d1 = split(d).hi;
   const double d2 = d - d1;
-  const double* entry = sine_cosine_table[j];
+  const double* entry = sine_cosine_table[row];
   // sin: A = S, B = C; cos: A = C, B = -S. Each as a 26-bit high part and a rest.
   double a_high = entry[0];
   double a_rest = entry[1];
@@ -196,7 +196,11 @@ Fixed cosine_series(const Fixed& r, int n) {
 constexpr double sine_is_x = 0x1p-26;
 constexpr double cosine_is_1 = 0x1p-27;
 
-FastSum with_sign(FastSum sum, bool negative) { return negative ? FastSum{-sum.hi, -sum.lo, sum.bound} : sum; }
+// For the tests, with the bound made positive.
+FastSum with_sign(FastSum sum, bool negative) {
+  const double bound = std::fabs(sum.bound);
+  return negative ? FastSum{-sum.hi, -sum.lo, bound} : FastSum{sum.hi, sum.lo, bound};
+}
 
 bool rounds_one_way(const FastSum& sum) { return sum.hi + (sum.lo - sum.bound) == sum.hi + (sum.lo + sum.bound); }
 
@@ -204,7 +208,7 @@ bool rounds_one_way(const FastSum& sum) { return sum.hi + (sum.lo - sum.bound) =
 
 FastSum fast_sine(double x) { return with_sign(fast<0>(std::fabs(x)), x < 0); }
 
-FastSum fast_cosine(double x) { return fast<1>(std::fabs(x)); }
+FastSum fast_cosine(double x) { return with_sign(fast<1>(std::fabs(x)), false); }
 
 bool decides_rounding(const FastSum& sum) { return rounds_one_way(sum); }
 
