@@ -28,7 +28,7 @@
 //   roundings that count: 2^-75.8 |A|; the products with the low parts of
 //   r, of d and of B: below 2^-85 |y|.
 // Total: below 2^-71.6 |y| for sin(t + d), 2^-72.7 |y| for cos(t + d)
-// (measured: 2^-73.2). The rounding test allows 2^-71 |hi|.
+// (measured: 2^-73.2). The rounding test allows 2^-71 |hi| and 2^-72.2 |hi|.
 
 #include "sine_cosine.h"
 
@@ -53,8 +53,10 @@ constexpr double to_integer = 0x1.8p52;          // adding it rounds to an integ
 // at +-2^-11 go to t = 0.
 constexpr double to_table_step = 0x1.8p42 - static_cast<double>(table_first) / (1 << table_step_log2);
 static_assert(table_first % 2 == 0);
-constexpr double fast_error = 0x1.0001p-71;  // 2^-71, a little above
-constexpr int fast_reduction_words = 6;      // 160 bits after the point
+// The rounding test's bounds for sin(t + d) and cos(t + d), a little above
+// the proven ones: 2^-71 for 2^-71.6, 2^-72.2 for 2^-72.7.
+constexpr double fast_error[2] = {0x1.0001p-71, 0x1.bp-73};
+constexpr int fast_reduction_words = 6;  // 160 bits after the point
 
 // ax = k pi/2 + hi + lo (k = quadrant mod 4) within 2^-79 |hi + lo|.
 struct Reduction {
@@ -125,7 +127,7 @@ template <bool Reduced>
   }
   const double c = (small + a_rest) + series;
   const DoubleDouble y = fast_two_sum(s.hi, c);
-  const double bound = y.hi * fast_error;
+  const double bound = y.hi * fast_error[quadrant & 1];
   return negative ? FastSum{-y.hi, -y.lo, bound} : FastSum{y.hi, y.lo, bound};
 }
 
