@@ -23,6 +23,7 @@
 #include "conversion.h"
 #include "dialogue.h"
 #include "elementary/arctangent.h"
+#include "elementary/sine_cosine.h"
 #include "format.h"
 #include "texts.h"
 
@@ -164,8 +165,21 @@ void BM_Computation(benchmark::State& state) {
 }
 BENCHMARK(BM_Computation);
 
-// The arguments of the arctangent in the computation, ir / ia and Usr / Usa,
-// 2048 of them: a power of two, so that picking the next costs a mask.
+// The arguments the computation gives the sine and cosine: the coil angle
+// of each sample answer in radians, (90 - angle) p / 180.
+const std::vector<double>& angle_arguments() {
+  static const std::vector<double> arguments = [] {
+    std::vector<double> out;
+    const double p = compute_pi();
+    for (const CoilAnswers& a : sample_answers()) {
+      out.push_back((90 - convert_decimal(a.angle)) * p / 180);
+    }
+    return out;
+  }();
+  return arguments;
+}
+
+// The arguments of the arctangent in the computation, ir / ia and Usr / Usa.
 const std::vector<double>& arctangent_arguments() {
   static const std::vector<double> arguments = [] {
     std::vector<double> quotients;
@@ -178,24 +192,28 @@ const std::vector<double>& arctangent_arguments() {
   return arguments;
 }
 
-template <double (*function)(double)>
-void arctangent_benchmark(benchmark::State& state) {
-  const std::vector<double>& arguments = arctangent_arguments();
-  const std::size_t mask = arguments.size() - 1;
+// Our correctly rounded functions and the C library's beside them, for the
+// cost per call (callgrind: instructions).
+template <const std::vector<double>& (*arguments_of)(), double (*function)(double)>
+void BM_Elementary(benchmark::State& state) {
+  const std::vector<double>& arguments = arguments_of();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(function(arguments[i++ & mask]));
+    benchmark::DoNotOptimize(function(arguments[i++ % arguments.size()]));
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-double c_library_arctangent(double x) { return std::atan(x); }
+double library_sine(double x) { return std::sin(x); }
+double library_cosine(double x) { return std::cos(x); }
+double library_arctangent(double x) { return std::atan(x); }
 
-void BM_Arctangent(benchmark::State& state) { arctangent_benchmark<elementary::arctangent>(state); }
-BENCHMARK(BM_Arctangent);
-
-void BM_CLibraryArctangent(benchmark::State& state) { arctangent_benchmark<c_library_arctangent>(state); }
-BENCHMARK(BM_CLibraryArctangent);
+BENCHMARK(BM_Elementary<angle_arguments, elementary::sine>)->Name("BM_Sine");
+BENCHMARK(BM_Elementary<angle_arguments, elementary::cosine>)->Name("BM_Cosine");
+BENCHMARK(BM_Elementary<arctangent_arguments, elementary::arctangent>)->Name("BM_Arctangent");
+BENCHMARK(BM_Elementary<angle_arguments, library_sine>)->Name("BM_LibrarySine");
+BENCHMARK(BM_Elementary<angle_arguments, library_cosine>)->Name("BM_LibraryCosine");
+BENCHMARK(BM_Elementary<arctangent_arguments, library_arctangent>)->Name("BM_LibraryArctangent");
 
 // The answers of a whole session in memory, read by the line reader through
 // this read call; the output goes nowhere.

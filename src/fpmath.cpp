@@ -7,6 +7,7 @@
 
 #include "bits.h"
 #include "elementary/arctangent.h"
+#include "elementary/sine_cosine.h"
 
 namespace coilcalc {
 namespace {
@@ -48,11 +49,11 @@ Watched non_finite_root(double arg, double root) {
 }  // namespace
 
 Watched sine(Watched x) {
-  return periodic(x, [](double arg) { return std::sin(arg); });
+  return periodic(x, [](double arg) { return elementary::sine(arg); });
 }
 
 Watched cosine(Watched x) {
-  return periodic(x, [](double arg) { return std::cos(arg); });
+  return periodic(x, [](double arg) { return elementary::cosine(arg); });
 }
 
 Watched square_root(Watched x) {

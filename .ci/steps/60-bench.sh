@@ -11,7 +11,9 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOILCALC_BENCH=ON -DCOILC
 cmake --build build-bench --target micro_bench coilcalc -j"$(nproc)"
 build-bench/bench/micro_bench --benchmark_min_time=0.05
 bash bench/session.sh -n 2000 -r 3 --reference
-# The arctangent's instructions per call beside the C library's.
+# The elementary functions' instructions per call beside the C library's.
 if command -v valgrind >/dev/null; then
   bash bench/instructions_per_call.sh Arctangent 'elementary::arctangent\(double\)' '^__atan'
+  bash bench/instructions_per_call.sh '^BM_(Library)?Sine$' 'elementary::sine\(double\)' '^__sin'
+  bash bench/instructions_per_call.sh '^BM_(Library)?Cosine$' 'elementary::cosine\(double\)' '^__cos'
 fi

@@ -1,0 +1,28 @@
+// Sine and cosine correctly rounded to nearest, with binary64 additions and
+// multiplications and integer arithmetic only, so that every platform gives
+// the same bits.
+#pragma once
+
+namespace coilcalc::elementary {
+
+// For finite |x| < 2^53; the caller rules out the rest.
+double sine(double x);
+double cosine(double x);
+
+// The two paths, open to the tests. The fast one gives the function as
+// hi + lo within `bound`, for 2^-27 <= |x| < 2^53.
+struct FastSum {
+  double hi;
+  double lo;
+  double bound;
+};
+FastSum fast_sine(double x);
+FastSum fast_cosine(double x);
+// Whether every value within the bound of hi + lo rounds to the same binary64.
+bool decides_rounding(const FastSum& sum);
+// The multi-word evaluation, raising its precision until the rounding is
+// decided, for the same arguments.
+double slow_sine(double x);
+double slow_cosine(double x);
+
+}  // namespace coilcalc::elementary
