@@ -66,8 +66,6 @@ Watched square_root(Watched x) {
 
 // The arctangent of a finite number or an infinity is finite: no watched
 // condition. A NaN comes back as it is, sign and payload included.
-Watched arctangent(Watched x) {
-  return elementary::arctangent(x.value);
-}
+Watched arctangent(Watched x) { return elementary::arctangent(x.value); }
 
 }  // namespace coilcalc
