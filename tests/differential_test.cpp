@@ -19,6 +19,7 @@
 
 #include "conversion.h"
 #include "format.h"
+#include "mismatch_tally.h"
 
 namespace coilcalc {
 namespace {
@@ -42,19 +43,12 @@ class FormatComparison {
     check(std::nextafter(x, std::numeric_limits<double>::infinity()));
   }
 
-  std::string report() const {
-    std::string text = std::to_string(mismatches_) + " of " + std::to_string(compared_) + " differ";
-    for (const std::string& example : examples_) {
-      text += "\n  " + example;
-    }
-    return text;
-  }
-
-  bool all_equal() const { return mismatches_ == 0; }
+  std::string report() const { return tally_.report(); }
+  bool all_equal() const { return tally_.all_equal(); }
 
  private:
   void check_one(double x) {
-    ++compared_;
+    tally_.count();
     char ours[fixed3_capacity];
     const std::size_t size = format_fixed3(x, ours);
     char theirs[fixed3_capacity + 8];
@@ -62,18 +56,15 @@ class FormatComparison {
     if (static_cast<std::size_t>(length) == size && std::memcmp(ours, theirs, size) == 0) {
       return;
     }
-    ++mismatches_;
-    if (examples_.size() < 10) {
+    tally_.mismatch([&] {
       char hex[64];
       std::snprintf(hex, sizeof hex, "%a", x);
-      examples_.push_back(std::string(hex) + ": \"" + std::string(ours, size) + "\", snprintf \"" +
-                          std::string(theirs, static_cast<std::size_t>(length)) + "\"");
-    }
+      return std::string(hex) + ": \"" + std::string(ours, size) + "\", snprintf \"" +
+             std::string(theirs, static_cast<std::size_t>(length)) + "\"";
+    });
   }
 
-  std::size_t compared_ = 0;
-  std::size_t mismatches_ = 0;
-  std::vector<std::string> examples_;
+  testing::MismatchTally tally_;
 };
 
 TEST(FormatDifferential, ExactTiesAndTheirNeighbours) {

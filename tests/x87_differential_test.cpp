@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "extended80.h"
+#include "mismatch_tally.h"
 #include "x87_scaling.h"
 
 namespace coilcalc {
@@ -87,22 +88,15 @@ class Comparison {
     compare(x, x87::from_bits(x), [&] { return "to double " + describe(x); });
   }
 
-  std::string report() const {
-    std::string text = std::to_string(mismatches_) + " of " + std::to_string(compared_) + " differ";
-    for (const std::string& example : examples_) {
-      text += "\n  " + example;
-    }
-    return text;
-  }
-
-  bool all_equal() const { return mismatches_ == 0; }
-  std::size_t compared() const { return compared_; }
+  std::string report() const { return tally_.report(); }
+  bool all_equal() const { return tally_.all_equal(); }
+  std::size_t compared() const { return tally_.compared(); }
   std::size_t midpoints() const { return midpoints_; }
 
  private:
   template <typename Describe>
   void compare(Value ours, long double theirs, Describe what, const extended80::ScaledDouble* direct = nullptr) {
-    ++compared_;
+    tally_.count();
     const double our_double = extended80::to_double(ours);
     const auto their_double = static_cast<double>(theirs);
     const auto same = [](double a, double b) {
@@ -113,20 +107,17 @@ class Comparison {
     if (ours == x87::bits(theirs) && same(our_double, their_double) && direct_equal) {
       return;
     }
-    ++mismatches_;
-    if (examples_.size() < 10) {
+    tally_.mismatch([&] {
       std::string example = what() + ": " + describe(ours) + " " + describe(our_double);
       if (direct != nullptr) {
         example += " (directly " + describe(direct->value) + (direct->overflow ? ", overflow)" : ")");
       }
-      examples_.push_back(example + ", x87 " + describe(x87::bits(theirs)) + " " + describe(their_double));
-    }
+      return example + ", x87 " + describe(x87::bits(theirs)) + " " + describe(their_double);
+    });
   }
 
-  std::size_t compared_ = 0;
-  std::size_t mismatches_ = 0;
+  testing::MismatchTally tally_;
   std::size_t midpoints_ = 0;
-  std::vector<std::string> examples_;
 };
 
 // Kept digits of 1 to 18 decimal digits, the length uniform.
