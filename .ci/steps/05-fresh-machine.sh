@@ -47,8 +47,12 @@ in_fresh_machine() {
     done
     cd "$clone" && eval "$command"' in_fresh_machine "$scratch/coilcalc" "$scratch/empty" "$@"
 }
+# What a fresh machine lacks and CI installs: the line editor's development
+# files, and MPFR and mpmath, the references of the elementary functions.
 development_files=(/usr/include/editline /usr/include/histedit.h /usr/lib/*-linux-gnu*/libedit.so
-  /usr/lib/*-linux-gnu*/libedit.a /usr/lib/*-linux-gnu*/pkgconfig/libedit.pc)
+  /usr/lib/*-linux-gnu*/libedit.a /usr/lib/*-linux-gnu*/pkgconfig/libedit.pc
+  /usr/include/mpfr.h /usr/include/*-linux-gnu*/mpfr.h /usr/lib/*-linux-gnu*/libmpfr.so
+  /usr/lib/*-linux-gnu*/libmpfr.a /usr/lib/python3/dist-packages/mpmath)
 
 # The worked example answered on standard input, as a user would type it.
 answers=$'10\n450\n100\n1\n60\n0\n'
@@ -62,7 +66,10 @@ iconv -f CP866 -t UTF-8 "$scratch/start.out" | grep -qF "$expected" ||
   fail "the calculator built by the README's first command did not print the worked example"
 
 echo "05-fresh-machine: $test"
-in_fresh_machine "$test" "${development_files[@]}" </dev/null || fail "the README's second command failed"
+in_fresh_machine "$test" "${development_files[@]}" </dev/null >"$scratch/test.log" ||
+  { cat "$scratch/test.log"; fail "the README's second command failed"; }
+grep -E 'tests passed|MPFR not found' "$scratch/test.log"
+grep -q 'MPFR not found' "$scratch/test.log" || fail "the build did not say that the tests against MPFR are left out"
 
 # On a terminal without the editor's library the plain reader answers: the
 # terminal tests of the build, those of line editing skipped.
@@ -71,4 +78,4 @@ in_fresh_machine build/tests/terminal_test /usr/lib/*-linux-gnu*/libedit.so.2 >"
   { cat "$scratch/terminal.log"; fail "the terminal tests failed without the line editor"; }
 grep -q '^\[  SKIPPED \] Terminal.EachQuestionRecallsItsOwnAnswers' "$scratch/terminal.log" ||
   fail "the line editor was found although its library was hidden"
-echo "05-fresh-machine: the README's commands work without libedit-dev, and the plain reader without libedit2"
+echo "05-fresh-machine: the README's commands work without libedit-dev and MPFR, and the plain reader without libedit2"
