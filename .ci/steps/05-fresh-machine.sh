@@ -48,11 +48,11 @@ in_fresh_machine() {
     cd "$clone" && eval "$command"' in_fresh_machine "$scratch/coilcalc" "$scratch/empty" "$@"
 }
 # What a fresh machine lacks and CI installs: the line editor's development
-# files, and MPFR and mpmath, the references of the elementary functions.
+# files, and MPFR's header (its library is the compiler's own), the
+# reference of the elementary functions' tests.
 development_files=(/usr/include/editline /usr/include/histedit.h /usr/lib/*-linux-gnu*/libedit.so
   /usr/lib/*-linux-gnu*/libedit.a /usr/lib/*-linux-gnu*/pkgconfig/libedit.pc
-  /usr/include/mpfr.h /usr/include/*-linux-gnu*/mpfr.h /usr/lib/*-linux-gnu*/libmpfr.so
-  /usr/lib/*-linux-gnu*/libmpfr.a /usr/lib/python3/dist-packages/mpmath)
+  /usr/include/mpfr.h /usr/include/*-linux-gnu*/mpfr.h)
 
 # The worked example answered on standard input, as a user would type it.
 answers=$'10\n450\n100\n1\n60\n0\n'
