@@ -65,6 +65,10 @@ class PtyRun {
     std::vector<std::string> command = program_command();
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
+      // A test run started in the background of a shell ignores Ctrl-C, and
+      // an ignored signal stays ignored across exec: the program gets the
+      // terminal's own handling, as when a user starts it.
+      ::signal(SIGINT, SIG_DFL);
       for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "EDITRC", "INPUTRC"}) {
         ::unsetenv(name);
       }
