@@ -27,6 +27,10 @@ const Texts& cp866_texts();
 
 namespace coilcalc {
 
+// The texts in UTF-8, converted once; later calls replace the storage of
+// earlier ones.
+Texts utf8_texts();
+
 // The texts converted from code page 866 into `charset` (an iconv name), or
 // nothing when the set cannot hold them (no Cyrillic letters) or iconv does
 // not know it. Later calls replace the storage of earlier ones.
