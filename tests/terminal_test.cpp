@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -144,8 +145,9 @@ class PtyRun {
   // a failure. Returns the exit status, or -1 after a signal.
   int wait() {
     int status = 0;
-    for (int waited_ms = 0; ::waitpid(pid_, &status, WNOHANG) == 0; waited_ms += 10) {
-      if (waited_ms >= 20000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
         termios modes{};
         ::tcgetattr(master_, &modes);
         ADD_FAILURE() << "the program did not end; canonical mode " << ((modes.c_lflag & ICANON) != 0)
@@ -161,6 +163,9 @@ class PtyRun {
         if (::read(master_, chunk, sizeof chunk) > 0) {
           continue;
         }
+        // The program has closed its side and is on its way out: the
+        // terminal answers at once now, so the wait for its end sleeps.
+        ::usleep(1000);
       }
     }
     pid_ = -1;
