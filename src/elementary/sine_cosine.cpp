@@ -141,15 +141,17 @@ template <unsigned Shift>
   return evaluate<true>(r.hi, r.lo, r.quadrant + Shift);
 }
 
-// sin r for r in [0, pi/4] by its series: alternating with falling terms, so
-// every partial sum lies between 0 and r. Each term is within 1.4 U of its
-// value, and below U when the loop stops.
-Fixed sine_series(const Fixed& r, int n) {
+// The Taylor series of sin r (from the term r, k = 2) or cos r (from the
+// term 1, k = 1) for r in [0, pi/4]: alternating with falling terms, each
+// the one before times r^2 / (k (k + 1)), so every partial sum lies between
+// 0 and the first term. Each term is within 1.4 U of its value, and below U
+// when the loop stops.
+Fixed alternating_series(const Fixed& r, const Fixed& first_term, std::uint32_t first_k, int n) {
   const Fixed r2 = multiply(r, r, n);
-  Fixed term = r;
-  Fixed sum = r;
+  Fixed term = first_term;
+  Fixed sum = first_term;
   bool subtract_next = true;
-  for (std::uint32_t k = 2; !is_zero(term, n); k += 2) {
+  for (std::uint32_t k = first_k; !is_zero(term, n); k += 2) {
     term = divide(multiply(term, r2, n), k * (k + 1), n);
     sum = subtract_next ? subtract(sum, term, n) : add(sum, term, n);
     subtract_next = !subtract_next;
@@ -157,18 +159,12 @@ Fixed sine_series(const Fixed& r, int n) {
   return sum;
 }
 
+Fixed sine_series(const Fixed& r, int n) { return alternating_series(r, r, 2, n); }
+
 Fixed cosine_series(const Fixed& r, int n) {
-  const Fixed r2 = multiply(r, r, n);
-  Fixed term;
-  term.word[0] = 1;
-  Fixed sum = term;
-  bool subtract_next = true;
-  for (std::uint32_t k = 1; !is_zero(term, n); k += 2) {
-    term = divide(multiply(term, r2, n), k * (k + 1), n);
-    sum = subtract_next ? subtract(sum, term, n) : add(sum, term, n);
-    subtract_next = !subtract_next;
-  }
-  return sum;
+  Fixed one;
+  one.word[0] = 1;
+  return alternating_series(r, one, 1, n);
 }
 
 // Ziv's loop: sin and cos of a nonzero binary64 are never a midpoint, so
