@@ -18,14 +18,16 @@
 
 #include "mpfr_reference.h"
 
+#include "search_options.h"
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s SEED COUNT KEEP\n", argv[0]);
+  const auto options = search_options(argc, argv);
+  if (!options) {
     return 2;
   }
-  std::mt19937_64 random(std::strtoull(argv[1], nullptr, 10));
-  const long count = std::strtol(argv[2], nullptr, 10);
-  const auto keep = static_cast<std::size_t>(std::strtol(argv[3], nullptr, 10));
+  std::mt19937_64 random(options->seed);
+  const long count = options->count;
+  const std::size_t keep = options->keep;
   std::uniform_real_distribution<double> exponent(-27, 53);
   std::uniform_real_distribution<double> near_one(-2, 2);
   std::vector<std::pair<double, double>> best;  // (distance, argument), a heap of the closest

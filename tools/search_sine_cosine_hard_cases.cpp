@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+#include "search_options.h"
+
 namespace {
 
 struct Candidate {
@@ -55,13 +57,13 @@ double draw(std::mt19937_64& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s SEED COUNT KEEP\n", argv[0]);
+  const auto options = search_options(argc, argv);
+  if (!options) {
     return 2;
   }
-  std::mt19937_64 random(std::strtoull(argv[1], nullptr, 10));
-  const long count = std::strtol(argv[2], nullptr, 10);
-  const auto keep = static_cast<std::size_t>(std::strtol(argv[3], nullptr, 10));
+  std::mt19937_64 random(options->seed);
+  const long count = options->count;
+  const std::size_t keep = options->keep;
   mpfr_t a;
   mpfr_t y;
   mpfr_init2(a, 53);
