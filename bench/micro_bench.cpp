@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "circuit.h"
-#include "console.h"
-#include "conversion.h"
+#include "console/console.h"
+#include "numbers/conversion.h"
 #include "dialogue.h"
 #include "elementary/arctangent.h"
 #include "elementary/sine_cosine.h"
-#include "format.h"
-#include "texts.h"
+#include "numbers/format.h"
+#include "texts/texts.h"
 
 #if defined(__x86_64__)
 #include "x87_scaling.h"

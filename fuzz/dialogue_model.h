@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc::model {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "console/console.h"
 #include "dialogue.h"
 #include "dialogue_model.h"
 #include "fault.h"
 #include "finding.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace {
 

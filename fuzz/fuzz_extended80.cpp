@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion.h"
-#include "extended80.h"
+#include "numbers/conversion.h"
+#include "numbers/extended80.h"
 #include "fault.h"
 #include "finding.h"
 #include "x87_scaling.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion.h"
+#include "numbers/conversion.h"
 #include "dialogue_model.h"
 #include "finding.h"
 

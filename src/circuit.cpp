@@ -1,6 +1,6 @@
 #include "circuit.h"
 
-#include "fpmath.h"
+#include "elementary/fpmath.h"
 
 namespace coilcalc {
 

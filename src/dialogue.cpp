@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "circuit.h"
-#include "conversion.h"
+#include "numbers/conversion.h"
 
 namespace coilcalc {
 namespace {

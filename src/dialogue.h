@@ -2,8 +2,8 @@
 // angle in each iteration, three result lines, and the continue question.
 #pragma once
 
-#include "console.h"
-#include "texts.h"
+#include "console/console.h"
+#include "texts/texts.h"
 
 namespace coilcalc {
 

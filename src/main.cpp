@@ -2,14 +2,14 @@
 
 #include <unistd.h>
 
-#include "console.h"
+#include "console/console.h"
 #include "dialogue.h"
 #include "fault.h"
-#include "line_editor.h"
-#include "texts.h"
+#include "console/line_editor.h"
+#include "texts/texts.h"
 
 #ifdef _WIN32
-#include "console_windows.h"
+#include "console/console_windows.h"
 #endif
 
 namespace {

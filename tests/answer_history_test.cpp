@@ -1,7 +1,7 @@
 // The answers kept for recall at one prompt: order, repeats, the limit and
 // the bytes handed to the line editor.
 
-#include "answer_history.h"
+#include "console/answer_history.h"
 
 #include <gtest/gtest.h>
 

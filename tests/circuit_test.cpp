@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "format.h"
+#include "numbers/format.h"
 
 namespace coilcalc {
 namespace {

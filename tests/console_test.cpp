@@ -2,7 +2,7 @@
 // written goes out once and in order, whatever counts the write call
 // returns, and answers keep their bytes wherever a block of input ends.
 
-#include "console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion.h"
+#include "numbers/conversion.h"
 
 namespace coilcalc {
 namespace {

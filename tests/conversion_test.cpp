@@ -1,7 +1,7 @@
 // The decimal conversion of R1, R2 and the coil answers, and the integer
 // conversion of the continue answer.
 
-#include "conversion.h"
+#include "numbers/conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The code page 866 characters of the Windows console, checked against the
 // C library's own conversion of the code page.
 
-#include "cp866_unicode.h"
+#include "texts/cp866_unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion.h"
-#include "format.h"
+#include "numbers/conversion.h"
+#include "numbers/format.h"
 #include "mismatch_tally.h"
 
 namespace coilcalc {

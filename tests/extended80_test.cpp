@@ -3,7 +3,7 @@
 // only): each path of the scaling, the ends of the format and of the
 // doubles, and exact ties.
 
-#include "extended80.h"
+#include "numbers/extended80.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The "%6.3f" format of the result lines.
 
-#include "format.h"
+#include "numbers/format.h"
 
 #include <gtest/gtest.h>
 

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "console.h"
+#include "console/console.h"
 #include "cp866.h"
 #include "dialogue_model.h"
 #include "process.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc::testing {
 namespace {

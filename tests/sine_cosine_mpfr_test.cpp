@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "circuit.h"
-#include "conversion.h"
+#include "numbers/conversion.h"
 #include "elementary/sine_cosine.h"
 
 namespace coilcalc::elementary {

@@ -26,7 +26,7 @@
 
 #include "cp866.h"
 #include "process.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc::testing {
 namespace {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "fault.h"
-#include "fpmath.h"
+#include "elementary/fpmath.h"
 #include "watched.h"
 
 namespace coilcalc {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "extended80.h"
+#include "numbers/extended80.h"
 #include "mismatch_tally.h"
 #include "x87_scaling.h"
 

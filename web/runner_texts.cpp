@@ -3,7 +3,7 @@
 // output is one where node's is, and node's terminals read UTF-8. These
 // builds have no iconv and no locale to ask.
 
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc {
 

@@ -52,7 +52,7 @@ tidy() {
   local headers
   headers=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
   clang-tidy -p "$build" --quiet --extra-arg=-isystem"$headers" --extra-arg=-isystem"$headers/x86_64-w64-mingw32" \
-    src/console_windows.cpp src/main.cpp 2>&1 | grep -v 'warnings generated\.$' >"$build/clang-tidy.log" || true
+    src/console/console_windows.cpp src/main.cpp 2>&1 | grep -v 'warnings generated\.$' >"$build/clang-tidy.log" || true
   if [ -s "$build/clang-tidy.log" ]; then
     cat "$build/clang-tidy.log" >&2
     return 1
@@ -73,7 +73,7 @@ wine wineboot </dev/null >/dev/null 2>&1
 
 code_page() {
   x86_64-w64-mingw32-g++-posix -std=c++20 -static -Wall -Wextra -Wconversion -Werror -Isrc \
-    tests/windows/code_page_check.cpp src/cp866_unicode.cpp -o "$build/code_page_check.exe" &&
+    tests/windows/code_page_check.cpp src/texts/cp866_unicode.cpp -o "$build/code_page_check.exe" &&
     twice wine "$build/code_page_check.exe"
 }
 check "the console's code page 866 table against Windows' own" code_page

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bits.h"
+#include "exact/bits.h"
 
 namespace coilcalc::elementary {
 namespace {

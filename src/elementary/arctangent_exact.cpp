@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bits.h"
+#include "exact/bits.h"
 #include "elementary/arctangent.h"
 
 namespace coilcalc::elementary::arctangent_parts {

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "bits.h"
+#include "exact/bits.h"
 #include "sine_cosine_tables.h"
 
 namespace coilcalc::elementary {

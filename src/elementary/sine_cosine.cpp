@@ -36,7 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bits.h"
+#include "exact/bits.h"
 #include "double_double.h"
 #include "multiword.h"
 #include "sine_cosine_tables.h"

@@ -10,8 +10,8 @@
 #include <limits>
 #include <optional>
 
-#include "conversion.h"
-#include "extended80.h"
+#include "numbers/conversion.h"
+#include "numbers/extended80.h"
 
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "the reference needs the x87's extended long double");
 

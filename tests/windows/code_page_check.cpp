@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "cp866_unicode.h"
+#include "texts/cp866_unicode.h"
 
 int main() {
   constexpr UINT code_page = 866;

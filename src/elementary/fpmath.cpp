@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "bits.h"
+#include "exact/bits.h"
 #include "elementary/arctangent.h"
 #include "elementary/sine_cosine.h"
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bits.h"
+#include "exact/bits.h"
 
 namespace coilcalc::extended80 {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "answer_history.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "format.h"
+#include "numbers/format.h"
 #include "line_editor.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc {
 

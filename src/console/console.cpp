@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fault.h"
-#include "format.h"
+#include "numbers/format.h"
 
 namespace coilcalc {
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cerrno>
 
-#include "cp866_unicode.h"
+#include "texts/cp866_unicode.h"
 
 namespace coilcalc::windows {
 namespace {
