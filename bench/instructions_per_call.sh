@@ -5,11 +5,14 @@
 #   bench/instructions_per_call.sh BENCHMARK_FILTER FUNCTION_PATTERN...
 #
 # e.g. bench/instructions_per_call.sh Arctangent 'elementary::arctangent\(double\)' '^__atan'
-# It reports figures only; it never fails on one.
+#      bench/instructions_per_call.sh 'Sine|Cosine' 'elementary::sine\(double\)' 'elementary::cosine\(double\)' \
+#        'elementary::sine_cosine\(double\)' '^__sin(_fma)?$' '^__cos(_fma)?$' '^__sincos'
+# (the pair beside the C library's sincos, which g++ calls for std::sin and
+# std::cos of one argument). It reports figures only; it never fails on one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
-  sed -n '2,7p' "$0" >&2
+  sed -n '2,11p' "$0" >&2
   exit 2
 fi
 filter="$1"

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,10 +21,11 @@
 
 #include "circuit.h"
 #include "console/console.h"
-#include "numbers/conversion.h"
 #include "dialogue.h"
 #include "elementary/arctangent.h"
 #include "elementary/sine_cosine.h"
+#include "numbers/conversion.h"
+#include "numbers/extended80.h"
 #include "numbers/format.h"
 #include "texts/texts.h"
 
@@ -72,7 +74,8 @@ std::vector<CircuitInputs> circuit_inputs(const std::vector<CoilAnswers>& answer
   std::vector<CircuitInputs> inputs;
   const double p = compute_pi();
   for (const CoilAnswers& a : answers) {
-    inputs.push_back({R1, R2, p, convert_decimal(a.voltage), convert_decimal(a.current), convert_decimal(a.angle)});
+    inputs.push_back({R1, R2, p, convert_decimal(a.voltage).value, convert_decimal(a.current).value,
+                      convert_decimal(a.angle).value});
   }
   return inputs;
 }
@@ -81,7 +84,7 @@ std::vector<CircuitInputs> circuit_inputs(const std::vector<CoilAnswers>& answer
 std::vector<double> result_numbers(const std::vector<CircuitInputs>& inputs) {
   std::vector<double> numbers;
   for (const CircuitInputs& in : inputs) {
-    const CircuitResults r = compute(in);
+    const CircuitResults r = compute(in).results;
     numbers.insert(numbers.end(), {r.Us, r.fsg, r.u2r, r.f22, r.ii, r.r2_current});
   }
   return numbers;
@@ -97,46 +100,60 @@ void BM_DecimalConversion(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const CoilAnswers& a = answers[i++ % answers.size()];
-    benchmark::DoNotOptimize(convert_decimal(a.voltage));
-    benchmark::DoNotOptimize(convert_decimal(a.angle));
-    benchmark::DoNotOptimize(convert_decimal(a.current));
+    benchmark::DoNotOptimize(convert_decimal(a.voltage).value);
+    benchmark::DoNotOptimize(convert_decimal(a.angle).value);
+    benchmark::DoNotOptimize(convert_decimal(a.current).value);
   }
   state.SetItemsProcessed(3 * state.iterations());
 }
 BENCHMARK(BM_DecimalConversion);
 
-// The scaling step alone, on the tokens of the same answers: the software
-// extended format, and on x86-64 the x87 computation it replaced.
-const std::vector<DecimalToken>& sample_tokens() {
-  static const std::vector<DecimalToken> tokens = [] {
-    std::vector<DecimalToken> all;
+// The extended scaling alone, on the kept digits of the same answers: the
+// software extended format, and on x86-64 the x87 computation it replaced.
+// The conversion itself takes it only off its plain path, which these
+// answers seldom leave.
+struct KeptDigits {
+  std::uint64_t digits;
+  int power;
+};
+
+const std::vector<KeptDigits>& sample_digits() {
+  static const std::vector<KeptDigits> kept = [] {
+    std::vector<KeptDigits> all;
     for (const CoilAnswers& a : sample_answers()) {
-      all.insert(all.end(), {tokenize_decimal(a.voltage), tokenize_decimal(a.angle), tokenize_decimal(a.current)});
+      for (const std::string* answer : {&a.voltage, &a.angle, &a.current}) {
+        const DecimalToken t = tokenize_decimal(*answer);
+        all.push_back({t.digits, static_cast<int>(t.exponent - t.point_digits + t.dropped_integer_digits)});
+      }
     }
     return all;
   }();
-  return tokens;
+  return kept;
 }
 
 void BM_Scaling(benchmark::State& state) {
-  const auto& tokens = sample_tokens();
+  const auto& kept = sample_digits();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scale_decimal(tokens[i++ % tokens.size()]));
+    const KeptDigits& k = kept[i++ % kept.size()];
+    benchmark::DoNotOptimize(extended80::scale_to_double(k.digits, k.power));
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Scaling);
 
 #if defined(__x86_64__)
-// Out of line as scale_decimal is, so that the two cost a call each.
-[[gnu::noinline]] double x87_scale_decimal(const DecimalToken& token) { return *x87::scale_decimal(token); }
+// Out of line as scale_to_double is, so that the two cost a call each.
+[[gnu::noinline]] double x87_scale_to_double(std::uint64_t digits, int power) {
+  return static_cast<double>(x87::scale(digits, power));
+}
 
 void BM_ScalingX87(benchmark::State& state) {
-  const auto& tokens = sample_tokens();
+  const auto& kept = sample_digits();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(x87_scale_decimal(tokens[i++ % tokens.size()]));
+    const KeptDigits& k = kept[i++ % kept.size()];
+    benchmark::DoNotOptimize(x87_scale_to_double(k.digits, k.power));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -172,19 +189,20 @@ const std::vector<double>& angle_arguments() {
     std::vector<double> out;
     const double p = compute_pi();
     for (const CoilAnswers& a : sample_answers()) {
-      out.push_back((90 - convert_decimal(a.angle)) * p / 180);
+      out.push_back((90 - convert_decimal(a.angle).value) * p / 180);
     }
     return out;
   }();
   return arguments;
 }
 
-// The arguments of the arctangent in the computation, ir / ia and Usr / Usa.
-const std::vector<double>& arctangent_arguments() {
+// The arguments of the arctangent in the computation, ir / ia and Usr / Usa
+// (three in four of them above 1).
+const std::vector<double>& quotient_arguments() {
   static const std::vector<double> arguments = [] {
     std::vector<double> quotients;
     for (const CircuitInputs& in : circuit_inputs(sample_answers())) {
-      const CircuitResults r = compute(in);
+      const CircuitResults r = compute(in).results;
       quotients.insert(quotients.end(), {r.ir / r.ia, r.Usr / r.Usa});
     }
     return quotients;
@@ -192,9 +210,26 @@ const std::vector<double>& arctangent_arguments() {
   return arguments;
 }
 
+// The quotients, and as many arguments spread over every magnitude the
+// arctangent reduces, 2^-27 to 2^53 (log-uniform, either sign), so that
+// every band of it counts.
+const std::vector<double>& arctangent_arguments() {
+  static const std::vector<double> arguments = [] {
+    std::vector<double> all = quotient_arguments();
+    std::mt19937_64 random(2);
+    std::uniform_real_distribution<double> exponent(-27, 53);
+    for (std::size_t i = 0, n = all.size(); i < n; ++i) {
+      const double magnitude = std::exp2(exponent(random));
+      all.push_back((random() & 1) != 0 ? -magnitude : magnitude);
+    }
+    return all;
+  }();
+  return arguments;
+}
+
 // Our correctly rounded functions and the C library's beside them, for the
 // cost per call (callgrind: instructions).
-template <const std::vector<double>& (*arguments_of)(), double (*function)(double)>
+template <const std::vector<double>& (*arguments_of)(), auto function>
 void BM_Elementary(benchmark::State& state) {
   const std::vector<double>& arguments = arguments_of();
   std::size_t i = 0;
@@ -206,13 +241,16 @@ void BM_Elementary(benchmark::State& state) {
 
 double library_sine(double x) { return std::sin(x); }
 double library_cosine(double x) { return std::cos(x); }
+elementary::SineCosine library_sine_cosine(double x) { return {std::sin(x), std::cos(x)}; }
 double library_arctangent(double x) { return std::atan(x); }
 
 BENCHMARK(BM_Elementary<angle_arguments, elementary::sine>)->Name("BM_Sine");
 BENCHMARK(BM_Elementary<angle_arguments, elementary::cosine>)->Name("BM_Cosine");
+BENCHMARK(BM_Elementary<angle_arguments, elementary::sine_cosine>)->Name("BM_SineCosine");
 BENCHMARK(BM_Elementary<arctangent_arguments, elementary::arctangent>)->Name("BM_Arctangent");
 BENCHMARK(BM_Elementary<angle_arguments, library_sine>)->Name("BM_LibrarySine");
 BENCHMARK(BM_Elementary<angle_arguments, library_cosine>)->Name("BM_LibraryCosine");
+BENCHMARK(BM_Elementary<angle_arguments, library_sine_cosine>)->Name("BM_LibrarySineCosine");
 BENCHMARK(BM_Elementary<arctangent_arguments, library_arctangent>)->Name("BM_LibraryArctangent");
 
 // The answers of a whole session in memory, read by the line reader through

@@ -14,10 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "numbers/conversion.h"
 #include "dialogue_model.h"
-#include "fault.h"
 #include "finding.h"
+#include "numbers/conversion.h"
 
 namespace {
 
@@ -113,22 +112,11 @@ Reading read_answer(std::string_view answer) {
   coilcalc::fuzzing::finding("answer \"" + std::string(answer) + "\": " + what + value.data());
 }
 
-struct Stopped {
-  coilcalc::fault::Condition condition;
-};
-
-[[noreturn]] void leave_run(coilcalc::fault::Condition condition) { throw Stopped{condition}; }
-
 bool adjacent(double a, double b) {
   return a == b || a == std::nextafter(b, INFINITY) || a == std::nextafter(b, -INFINITY);
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  coilcalc::fault::set_stop_action(leave_run);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
@@ -141,18 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t power = r.order - kept + 1;
   const bool scaled = r.kind == Reading::Kind::number && nonzero && exponent_in_range && power <= range_limit;
 
-  double result = 0;
-  try {
-    result = coilcalc::convert_decimal(answer);
-  } catch (const Stopped& stop) {
-    if (stop.condition != coilcalc::fault::Condition::overflow) {
-      fail(answer, "the conversion stopped with a condition other than overflow", 0);
-    }
+  const coilcalc::Conversion conversion = coilcalc::convert_decimal(answer);
+  if (conversion.overflow) {
     if (!scaled || r.order < range_limit) {
-      fail(answer, "the conversion stopped on a value inside the extended range", 0);
+      fail(answer, "the conversion overflowed on a value inside the extended range", conversion.value);
     }
     return 0;
   }
+  const double result = conversion.value;
   if (scaled && r.order > range_limit) {
     fail(answer, "a value beyond the extended range converted without the overflow stop", result);
   }

@@ -14,17 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "finding.h"
 #include "numbers/conversion.h"
 #include "numbers/extended80.h"
-#include "fault.h"
-#include "finding.h"
 #include "x87_scaling.h"
 
 namespace {
-
-struct Stopped {};
-
-[[noreturn]] void leave_run(coilcalc::fault::Condition /*condition*/) { throw Stopped{}; }
 
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
@@ -36,11 +31,8 @@ std::string describe(double x) {
 
 void check_answer(std::string_view answer) {
   const std::optional<double> expected = coilcalc::x87::scale_decimal(coilcalc::tokenize_decimal(answer));
-  std::optional<double> result;
-  try {
-    result = coilcalc::convert_decimal(answer);
-  } catch (const Stopped&) {
-  }
+  const coilcalc::Conversion conversion = coilcalc::convert_decimal(answer);
+  const std::optional<double> result = conversion.overflow ? std::nullopt : std::optional<double>(conversion.value);
   if (result.has_value() != expected.has_value()) {
     coilcalc::fuzzing::finding("answer \"" + std::string(answer) + "\": " +
                                (result ? "converted, where the x87 overflows" : "stopped, where the x87 does not"));
@@ -65,11 +57,6 @@ void check_scaling(std::uint64_t digits, int power) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  coilcalc::fault::set_stop_action(leave_run);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   check_answer(std::string_view(reinterpret_cast<const char*>(data), size));

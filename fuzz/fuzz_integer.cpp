@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "numbers/conversion.h"
 #include "dialogue_model.h"
 #include "finding.h"
+#include "numbers/conversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);

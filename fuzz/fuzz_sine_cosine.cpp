@@ -1,7 +1,7 @@
 // The sine and cosine against MPFR's correctly rounded ones on arbitrary
 // binary64 arguments below 2^53 (the first 8 bytes, little end first; other
-// values belong to the caller's edge rule): both functions and the slow path
-// alone must give MPFR's bits.
+// values belong to the caller's edge rule): both functions, the pair and the
+// slow path alone must give MPFR's bits.
 
 #include <mpfr.h>
 
@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double expected_cosine = correctly_rounded(mpfr_cos, x);
   check("sine", sine(x), expected_sine, x);
   check("cosine", cosine(x), expected_cosine, x);
+  const SineCosine pair = sine_cosine(x);
+  check("sine_cosine's sine", pair.sine, expected_sine, x);
+  check("sine_cosine's cosine", pair.cosine, expected_cosine, x);
   if (std::fabs(x) >= 0x1p-26) {
     check("slow_sine", slow_sine(x), expected_sine, x);
     check("slow_cosine", slow_cosine(x), expected_cosine, x);

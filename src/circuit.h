@@ -5,6 +5,10 @@
 // and every phase is measured from the 0-degree axis.
 #pragma once
 
+#include <optional>
+
+#include "watched.h"
+
 namespace coilcalc {
 
 struct CircuitInputs {
@@ -31,11 +35,25 @@ struct CircuitResults {
   double r2_current;  // current through R2, u01 / R2, in phase with the coil voltage, ampere
 };
 
-// pi as the dialogue computes it once: 4 * arctangent(1), under the watch.
+// What one iteration's computation gives: its results, unless it faulted;
+// the square-root messages due in their place (each "sqrt: DOMAIN error",
+// written before the result lines or the fault); and the first fault.
+struct Computation {
+  CircuitResults results;
+  int square_root_messages = 0;
+  std::optional<Fault> fault;
+};
+
+// pi as the dialogue computes it once: 4 * arctangent(1), which cannot fault.
 double compute_pi();
 
-// Runs the twelve steps in their written order. A floating-point fault in any
-// of them stops the run before anything is returned.
-CircuitResults compute(const CircuitInputs& in);
+// Runs the twelve steps in their written order. Pure: it writes nothing and
+// keeps no state; the caller writes the messages and stops on the fault.
+Computation compute(const CircuitInputs& in);
+
+// The same with every operation watched, which compute falls back to when a
+// value on the way is not finite; open to the tests, which hold the two to
+// the same results.
+Computation compute_watched(const CircuitInputs& in);
 
 }  // namespace coilcalc

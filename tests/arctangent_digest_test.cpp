@@ -1,41 +1,26 @@
 // The arctangent's results are the correctly rounded ones, which every
-// platform must give bit for bit: a digest of two million of them (random
-// bits, and random arguments between 2^-27 and 2^54, the slow path on some)
-// is a constant. This needs no MPFR, so it also guards a machine without it
-// and any build whose results could drift (other compilers, other targets).
+// platform must give bit for bit: the digest of two million of them
+// (support/digests.h) is the constant that arctangent_test proves to be
+// MPFR's on the build machine. This needs no MPFR, so it holds every build
+// to the same bits: other targets, other compilers, a machine without MPFR.
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
-
+#include "digests.h"
 #include "elementary/arctangent.h"
 
 namespace coilcalc {
 namespace {
 
 TEST(ArctangentDigest, IsTheDigestOfTheCorrectlyRoundedResults) {
-  std::uint64_t state = 88172645463325252ULL;     // xorshift64
-  std::uint64_t digest = 1469598103934665603ULL;  // FNV-1a over the results' bits
-  const auto add = [&digest](double result) {
-    digest = (digest ^ std::bit_cast<std::uint64_t>(result)) * 1099511628211ULL;
-  };
-  for (long i = 0; i < 2'000'000; ++i) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    double x = std::bit_cast<double>(state);
-    if (i % 2 != 0) {
-      // The same sign and significand with an exponent in [-27, 53].
-      const std::uint64_t exponent = 1023 - 27 + (state >> 11) % 81;
-      x = std::bit_cast<double>((state & 0x800f'ffff'ffff'ffffULL) | (exponent << 52));
+  testing::ResultDigest digest;
+  testing::for_each_arctangent_digest_argument([&digest](double x, bool slow_too) {
+    digest.add(elementary::arctangent(x));
+    if (slow_too) {
+      digest.add(elementary::arctangent_parts::exact(x));
     }
-    add(elementary::arctangent(x));
-    if (i < 3000 && i % 2 != 0) {
-      add(elementary::arctangent_parts::exact(x));
-    }
-  }
-  EXPECT_EQ(digest, 0x341b'160b'70ed'fb74ULL) << std::hex << digest;
+  });
+  EXPECT_EQ(digest.value(), testing::arctangent_digest) << std::hex << digest.value();
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The arctangent against MPFR's correctly rounded atan: every result must be
 // the same binary64, sign and NaN bits included. Random arguments over every
 // binade and over the magnitudes the program divides out, the neighbours of
-// the table's breakpoints and band limits, the edges, and the arguments
-// found closest to a midpoint; the fast path's error against its proven
-// bound; the slow path on its own; and how rarely the slow path runs.
+// the table's breakpoints and band limits, and the edges; the results stored
+// for the arguments found closest to a midpoint and the digest that every
+// platform is held to; the fast path's error against its proven bound; the
+// slow path on its own; and how rarely the slow path runs.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 #include <random>
 #include <vector>
 
+#include "argument_counts.h"
 #include "circuit.h"
+#include "digests.h"
 #include "elementary/arctangent.h"
 #include "mpfr_reference.h"
 
@@ -136,7 +139,8 @@ TEST(Arctangent, MatchesMpfrAtTheEdgesOfEveryRange) {
                                    0.4,
                                    2.5};
   // Both sides of every limit between the ways of computing.
-  for (const double limit : {parts::smallest_reduced, parts::largest_reduced, 0x1p-12, 0.125, 1.0, 512.0}) {
+  // 2^-13 ends the tiny band, 2048 the last reciprocal breakpoint but 0.
+  for (const double limit : {parts::smallest_reduced, parts::largest_reduced, 0x1p-13, 0.125, 1.0, 2048.0}) {
     add_neighbours(arguments, limit, 4);
   }
   // The quotients of the worked example, R1 10, R2 450, 100 V, 1 A, 60 degrees,
@@ -145,7 +149,7 @@ TEST(Arctangent, MatchesMpfrAtTheEdgesOfEveryRange) {
        {CircuitInputs{10, 450, 0, 100, 1, 60}, CircuitInputs{1e28, 450, 0, 100, 3.16119, 647.7018707454843}}) {
     CircuitInputs with_pi = in;
     with_pi.p = compute_pi();
-    const CircuitResults r = compute(with_pi);
+    const CircuitResults r = compute(with_pi).results;
     arguments.push_back(r.ir / r.ia);
     arguments.push_back(r.Usr / r.Usa);
   }
@@ -159,18 +163,21 @@ TEST(Arctangent, MatchesMpfrAtTheEdgesOfEveryRange) {
   }
 }
 
-// The breakpoints c = k / 2048 and k / 256, and 1 / c where the reciprocal is
-// reduced, with the arguments a few steps around them and halfway between
-// two of them, where the reduced argument is largest.
+// The breakpoints c = k / 4096 below 1/8 and k / 1024 below 1, and 1 / c
+// where the reciprocal is reduced, with the arguments a few steps around
+// them and halfway between two of them, where the reduced argument is
+// largest.
 std::vector<double> around_breakpoints() {
   std::vector<double> centres;
-  for (int k = 1; k <= 256; ++k) {
-    centres.push_back(k / 2048.0);
-    centres.push_back((k + 0.5) / 2048.0);
-    centres.push_back(k / 256.0);
-    centres.push_back((k - 0.5) / 256.0);
-    centres.push_back(256.0 / k);
-    centres.push_back(256.0 / (k - 0.5));
+  for (int k = 1; k <= 1024; ++k) {
+    if (k <= 512) {
+      centres.push_back(k / 4096.0);
+      centres.push_back((k - 0.5) / 4096.0);
+    }
+    centres.push_back(k / 1024.0);
+    centres.push_back((k - 0.5) / 1024.0);
+    centres.push_back(1024.0 / k);
+    centres.push_back(1024.0 / (k - 0.5));
   }
   std::vector<double> arguments;
   for (const double centre : centres) {
@@ -186,24 +193,26 @@ TEST(Arctangent, MatchesMpfrAroundTheBreakpoints) {
   EXPECT_EQ(tally.mismatches, 0);
 }
 
-// The random runs: about ten million arguments in all, in tests of their own
-// so that they run side by side.
+// The random runs: about ten million arguments in all on the build machine
+// (support/argument_counts.h), in tests of their own so that they run side
+// by side.
 TEST(Arctangent, MatchesMpfrOnRandomBitsOfEveryBinade) {
   std::mt19937_64 random(1);
-  const Tally tally = compare(2'000'000, [&] { return from_random_bits(random); });
+  const Tally tally = compare(testing::random_arguments(2'000'000), [&] { return from_random_bits(random); });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
 }
 
 TEST(Arctangent, MatchesMpfrBetweenTinyAndHugeAndTakesTheSlowPathRarely) {
   std::mt19937_64 random(2);
-  const Tally tally = compare(3'000'000, [&] { return random_sign(random, log_uniform(random, -27, 53)); });
+  const Tally tally =
+      compare(testing::random_arguments(3'000'000), [&] { return random_sign(random, log_uniform(random, -27, 53)); });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
   expect_slow_path_rare(tally);
 }
 
 TEST(Arctangent, MatchesMpfrOnQuotientsOfComponentsOfAnySize) {
   std::mt19937_64 random(3);
-  const Tally tally = compare(3'000'000, [&] {
+  const Tally tally = compare(testing::random_arguments(3'000'000), [&] {
     const double along = random_sign(random, log_uniform(random, -70, 70));
     const double across = random_sign(random, log_uniform(random, -70, 70));
     return along / across;
@@ -215,7 +224,7 @@ TEST(Arctangent, MatchesMpfrOnQuotientsOfComponentsOfAnySize) {
 TEST(Arctangent, MatchesMpfrAroundOne) {
   std::mt19937_64 random(4);
   std::uniform_real_distribution<double> near_one(-4, 4);
-  const Tally tally = compare(2'000'000, [&] { return near_one(random); });
+  const Tally tally = compare(testing::random_arguments(2'000'000), [&] { return near_one(random); });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
   expect_slow_path_rare(tally);
 }
@@ -229,24 +238,36 @@ constexpr HardCase hard_cases[] = {
 #include "arctangent_hard_cases.inc"
 };
 
-TEST(Arctangent, MatchesMpfrWhereTheResultLiesClosestToAMidpoint) {
-  long undecided = 0;
-  for (const HardCase& c : hard_cases) {
-    const double expected = testing::mpfr_arctangent(c.argument);
-    EXPECT_EQ(bits_of(arctangent(c.argument)), bits_of(expected)) << std::hexfloat << c.argument;
-    EXPECT_EQ(bits_of(parts::exact(c.argument)), bits_of(expected)) << std::hexfloat << c.argument;
-    // The fast path may leave a case undecided but never decide it wrongly.
-    const std::optional<double> fast = parts::fast(c.argument);
-    if (fast) {
-      EXPECT_EQ(bits_of(*fast), bits_of(expected)) << std::hexfloat << c.argument;
-    } else {
-      ++undecided;
-    }
+#include "hard_case_results.inc"
+
+// The results stored beside the hard cases, which
+// arctangent_hard_cases_test holds every platform to: MPFR's, row by row for
+// the arguments of the table.
+TEST(Arctangent, StoredResultsOfTheHardCasesAreMpfrs) {
+  ASSERT_EQ(std::size(arctangent_hard_results), std::size(hard_cases));
+  for (std::size_t i = 0; i < std::size(hard_cases); ++i) {
+    const ArctangentOf& stored = arctangent_hard_results[i];
+    EXPECT_EQ(bits_of(stored.x), bits_of(hard_cases[i].argument));
+    EXPECT_EQ(bits_of(stored.arctangent), bits_of(testing::mpfr_arctangent(stored.x))) << std::hexfloat << stored.x;
   }
-  // Close enough to a midpoint that they exercise the slow path.
-  std::printf("slow path: %ld of %zu hard cases\n", undecided, std::size(hard_cases));
-  EXPECT_GT(undecided, 0);
 }
+
+// The digest that arctangent_digest_test holds every platform to is the one
+// of MPFR's values (a NaN passes on): proven on the build machine, and not
+// again under an emulator, where the digest test holds the results to it.
+#if !defined(COILCALC_EMULATED)
+TEST(Arctangent, TheDigestIsOfMpfrsResults) {
+  testing::ResultDigest digest;
+  testing::for_each_arctangent_digest_argument([&digest](double x, bool slow_too) {
+    const double expected = std::isnan(x) ? x : testing::mpfr_arctangent(x);
+    digest.add(expected);
+    if (slow_too) {
+      digest.add(expected);
+    }
+  });
+  EXPECT_EQ(digest.value(), testing::arctangent_digest) << std::hex << digest.value();
+}
+#endif
 
 TEST(ArctangentSlowPath, MatchesMpfrOnItsOwn) {
   std::mt19937_64 random(5);
@@ -308,7 +329,7 @@ double relative_error(double magnitude) {
 TEST(ArctangentFastPath, StaysWithinItsProvenErrorBound) {
   std::vector<double> arguments = around_breakpoints();
   std::mt19937_64 random(6);
-  for (int i = 0; i < 300'000; ++i) {
+  for (long i = 0; i < testing::random_arguments(300'000); ++i) {
     arguments.push_back(log_uniform(random, -27, 53));
   }
   double largest = 0;

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "exact/bits.h"
 #include "numbers/format.h"
 
 namespace coilcalc {
@@ -48,7 +53,7 @@ TEST(Circuit, PrintsTheWorkedExamples) {
   const double p = compute_pi();
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.R1 << ", " << c.R2 << ", " << c.u01 << ", " << c.ik1 << ", " << c.ff1);
-    const CircuitResults r = compute({c.R1, c.R2, p, c.u01, c.ik1, c.ff1});
+    const CircuitResults r = compute({c.R1, c.R2, p, c.u01, c.ik1, c.ff1}).results;
     EXPECT_EQ(c.Us, fixed3(r.Us));
     EXPECT_EQ(c.fsg, fixed3(r.fsg));
     EXPECT_EQ(c.u2r, fixed3(r.u2r));
@@ -61,17 +66,158 @@ TEST(Circuit, PrintsTheWorkedExamples) {
 TEST(Circuit, PiIsFourTimesTheArctangentOfOne) { EXPECT_EQ(4 * std::atan(1.0), compute_pi()); }
 
 TEST(Circuit, NinetyDegreesPutsTheCoilCurrentAcross) {
-  const CircuitResults r = compute({10, 450, compute_pi(), 100, 1, 90});
+  const CircuitResults r = compute({10, 450, compute_pi(), 100, 1, 90}).results;
   EXPECT_EQ(100.0 / 450.0, r.ir);  // sin(0) * ik1 adds exactly nothing
   EXPECT_EQ(1.0, r.ia);
 }
 
 TEST(Circuit, HugeAngleGivesNanWithoutAFault) {
-  const CircuitResults r = compute({10, 450, compute_pi(), 100, 1, 1e18});
+  const CircuitResults r = compute({10, 450, compute_pi(), 100, 1, 1e18}).results;
   for (const double x : {r.ir, r.ia, r.ii, r.u2r, r.f2, r.f22, r.Usr, r.Usa, r.Us, r.fs, r.fsg}) {
     EXPECT_TRUE(std::isnan(x));
   }
   EXPECT_EQ(" 0.222", fixed3(r.r2_current));
+}
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+using fault::Condition;
+using fault::Operation;
+
+struct FaultCase {
+  const char* name;
+  double R1, R2, u01, ik1, ff1;
+  Fault fault;  // the operands where they are exact; 0 where the case leaves them out
+  bool check_operands;
+};
+
+// The first faulting operation, named with its step and operands, so that a
+// face can tell which answer to change.
+TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
+  const FaultCase cases[] = {
+      {"R2 zero", 10, 0, 100, 1, 60, {Condition::divide_by_zero, 1, Operation::divide, 100, 0}, true},
+      {"R2 and the coil voltage zero", 10, 0, 0, 1, 60, {Condition::invalid, 1, Operation::divide, 0, 0}, true},
+      {"R1 and R2 zero: step 1 first",
+       0,
+       0,
+       100,
+       1,
+       60,
+       {Condition::divide_by_zero, 1, Operation::divide, 100, 0},
+       true},
+      {"a huge angle overflows its conversion to radians",
+       10,
+       450,
+       100,
+       1,
+       -1e308,
+       {Condition::overflow, 1, Operation::multiply, 90 + 1e308, 0},
+       false},
+      {"ir beyond the range", 10, 1e-300, 1e10, 1, 60, {Condition::overflow, 1, Operation::divide, 1e10, 1e-300}, true},
+      {"an infinite current across nothing",
+       10,
+       450,
+       100,
+       inf,
+       90,
+       {Condition::invalid, 1, Operation::multiply, 0, inf},
+       true},
+      {"the square of ir beyond the range",
+       10,
+       1,
+       1e200,
+       1,
+       60,
+       {Condition::overflow, 3, Operation::multiply, 0, 0},
+       false},
+      {"u2r beyond the range", 1e300, 1, 1e10, 1, 60, {Condition::overflow, 4, Operation::multiply, 0, 1e300}, false},
+      {"coil current zero",
+       10,
+       450,
+       100,
+       0,
+       60,
+       {Condition::divide_by_zero, 5, Operation::divide, 100.0 / 450, 0},
+       true},
+      {"coil current and voltage zero", 10, 450, 0, 0, 60, {Condition::invalid, 5, Operation::divide, 0, 0}, true},
+      {"a subnormal current", 10, 450, 100, 1e-320, 60, {Condition::overflow, 5, Operation::divide, 0, 0}, false},
+      {"R1 zero", 0, 450, 100, 1, 60, {Condition::divide_by_zero, 10, Operation::divide, 100, 0}, true},
+      {"R1 and the coil voltage zero", 0, 450, 0, 1, 60, {Condition::invalid, 10, Operation::divide, 0, 0}, true},
+      {"a subnormal R1", 1e-310, 450, 100, 1, 60, {Condition::overflow, 10, Operation::divide, 0, 0}, false},
+      {"an infinite R1", inf, 450, 100, 1, 60, {Condition::invalid, 10, Operation::divide, inf, inf}, true},
+  };
+  const double p = compute_pi();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Computation computation = compute({c.R1, c.R2, p, c.u01, c.ik1, c.ff1});
+    ASSERT_TRUE(computation.fault.has_value());
+    const Fault& fault = *computation.fault;
+    EXPECT_EQ(c.fault.condition, fault.condition);
+    EXPECT_EQ(c.fault.step, fault.step);
+    EXPECT_EQ(c.fault.operation, fault.operation);
+    if (c.check_operands) {
+      EXPECT_EQ(c.fault.left, fault.left);
+      EXPECT_EQ(c.fault.right, fault.right);
+    }
+    EXPECT_EQ(0, computation.square_root_messages);
+  }
+}
+
+// The square root of a NaN with its sign bit set is due its message in
+// steps 3 and 4, which both take it; none is due once a fault has come.
+TEST(Circuit, CountsTheSquareRootMessagesBeforeAnyFault) {
+  const double p = compute_pi();
+  const Computation negative_nan_current = compute({10, 450, p, 100, -nan, 60});
+  EXPECT_FALSE(negative_nan_current.fault.has_value());
+  EXPECT_EQ(2, negative_nan_current.square_root_messages);
+  const Computation after_a_fault = compute({10, 0, p, 100, -nan, 60});
+  ASSERT_TRUE(after_a_fault.fault.has_value());
+  EXPECT_EQ(1, after_a_fault.fault->step);
+  EXPECT_EQ(0, after_a_fault.square_root_messages);
+}
+
+std::uint64_t bits(double x) { return bit_cast<std::uint64_t>(x); }
+
+// The fast path leaves every iteration with a value that is not finite on
+// the way to the watched one: both must agree on everything, for inputs
+// drawn from the edges of the range, where faults and NaNs come from.
+TEST(Circuit, FastAndWatchedEvaluationsAgree) {
+  const std::vector<double> edges = {0,      -0.0,   1,       -1,    10,    450,   60,     90,      -30, 1e-300,
+                                     1e-310, 1e-320, -1e-320, 1e154, 1e200, 1e300, 1e308,  -1e308,  inf, -inf,
+                                     nan,    -nan,   0.5,     200,   1e18,  -1e18, 1e-160, 2.5e-162};
+  std::mt19937_64 random(12345);
+  std::uniform_int_distribution<std::size_t> pick(0, edges.size() - 1);
+  const double p = compute_pi();
+  int faults = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const CircuitInputs in{edges[pick(random)], edges[pick(random)], p,
+                           edges[pick(random)], edges[pick(random)], edges[pick(random)]};
+    const Computation fast = compute(in);
+    const Computation watched = compute_watched(in);
+    ASSERT_EQ(watched.fault.has_value(), fast.fault.has_value())
+        << in.R1 << ", " << in.R2 << ", " << in.u01 << ", " << in.ik1 << ", " << in.ff1;
+    ASSERT_EQ(watched.square_root_messages, fast.square_root_messages);
+    if (watched.fault) {
+      ++faults;
+      continue;
+    }
+    const CircuitResults& a = fast.results;
+    const CircuitResults& b = watched.results;
+    for (const auto& [x, y] : {std::pair{a.ii, b.ii},
+                               {a.u2r, b.u2r},
+                               {a.f22, b.f22},
+                               {a.Us, b.Us},
+                               {a.fsg, b.fsg},
+                               {a.r2_current, b.r2_current},
+                               {a.ir, b.ir},
+                               {a.ia, b.ia},
+                               {a.Usr, b.Usr},
+                               {a.Usa, b.Usa}}) {
+      ASSERT_EQ(bits(y), bits(x)) << in.R1 << ", " << in.R2 << ", " << in.u01 << ", " << in.ik1 << ", " << in.ff1;
+    }
+  }
+  EXPECT_GT(faults, 10000);  // the draw reaches the faults, not only their neighbours
 }
 
 }  // namespace

@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
+
+#include "exact/bits.h"
 
 namespace coilcalc {
 namespace {
@@ -27,7 +29,7 @@ std::string describe(double x) {
 
 // Same bits: tells -0.0 from 0.0 and one NaN from another.
 void expect_same_double(double expected, double actual) {
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(expected), std::bit_cast<std::uint64_t>(actual))
+  EXPECT_EQ(bit_cast<std::uint64_t>(expected), bit_cast<std::uint64_t>(actual))
       << "expected " << describe(expected) << ", got " << describe(actual);
 }
 
@@ -124,7 +126,23 @@ TEST(DecimalConversion, ConvertsAnswersAsTheDialogueReadsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("answer \"" + c.answer + "\"");
-    expect_same_double(c.expected, convert_decimal(c.answer));
+    const Conversion conversion = convert_decimal(c.answer);
+    expect_same_double(c.expected, conversion.value);
+    EXPECT_FALSE(conversion.overflow);
+  }
+}
+
+// Only a scaled value beyond the extended format's largest finite one
+// overflows; the largest double and an exponent part out of range do not.
+TEST(DecimalConversion, OverflowsOnlyBeyondTheExtendedRange) {
+  const std::pair<const char*, bool> cases[] = {
+      {"2e4932", true},     {"-2e4932", true}, {"1.2e4932", true}, {"12e4931", true},
+      {"1.18e4932", false}, {"1e4932", false}, {"-1e4932", false}, {"0e4932", false},
+      {"2e4933", false},    {"1e5000", false}, {"+INF", false},    {"1e-4932", false},
+  };
+  for (const auto& [answer, overflow] : cases) {
+    SCOPED_TRACE(answer);
+    EXPECT_EQ(overflow, convert_decimal(answer).overflow);
   }
 }
 
@@ -136,21 +154,28 @@ TEST(DecimalConversion, RoundsAtSixtyFourBitsAndThenToDouble) {
   const DecimalCase cases[] = {
       {"479526.745499999990", 0x1.d449afb645a1cp+18},   // divided by 10^12
       {"204142877434358939e5", 0x1.14aa49d3c7decp+74},  // multiplied by 10^5
+      // Six decimals, the fewest where the rounding at 64 bits first can
+      // change a quotient below 2^53: one division would give the double one
+      // unit below.
+      {"691160.263003", 0x1.517b086a85448p+19},
+      // Digits of 2^53 + 3, no double: one division would round them first,
+      // and then the quotient to the double one unit above.
+      {"900719925474099.5", 0x1.999999999999cp+49},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("answer \"" + c.answer + "\"");
-    expect_same_double(c.expected, convert_decimal(c.answer));
+    expect_same_double(c.expected, convert_decimal(c.answer).value);
   }
 }
 
 TEST(DecimalConversion, PowerOfTenBeyondTheExtendedLimitGivesInfinityOrZero) {
   // Only a run of digits longer than an answer can hold gets here.
   const std::string many_digits = "1" + std::string(4950, '0');
-  expect_same_double(infinity, convert_decimal(many_digits));
-  expect_same_double(-infinity, convert_decimal("-" + many_digits));
+  expect_same_double(infinity, convert_decimal(many_digits).value);
+  expect_same_double(-infinity, convert_decimal("-" + many_digits).value);
   const std::string many_decimals = "0." + std::string(4950, '0') + "1";
-  expect_same_double(0.0, convert_decimal(many_decimals));
-  expect_same_double(-0.0, convert_decimal("-" + many_decimals));
+  expect_same_double(0.0, convert_decimal(many_decimals).value);
+  expect_same_double(-0.0, convert_decimal("-" + many_decimals).value);
 }
 
 TEST(DecimalConversion, PowersOfTenAtTheTableBoundariesMatchTheNearestDouble) {
@@ -166,7 +191,7 @@ TEST(DecimalConversion, PowersOfTenAtTheTableBoundariesMatchTheNearestDouble) {
           answer += std::to_string(sign * (32 * step + offset));
           SCOPED_TRACE(answer);
           const double nearest = std::strtod(answer.c_str(), nullptr);
-          expect_same_double(std::isinf(nearest) ? largest : nearest, convert_decimal(answer));
+          expect_same_double(std::isinf(nearest) ? largest : nearest, convert_decimal(answer).value);
         }
       }
     }
@@ -174,8 +199,8 @@ TEST(DecimalConversion, PowersOfTenAtTheTableBoundariesMatchTheNearestDouble) {
 }
 
 TEST(DecimalConversion, NanKeepsItsSign) {
-  const double positive = convert_decimal("+NAN");
-  const double negative = convert_decimal("-NANxyz");
+  const double positive = convert_decimal("+NAN").value;
+  const double negative = convert_decimal("-NANxyz").value;
   ASSERT_TRUE(std::isnan(positive));
   ASSERT_TRUE(std::isnan(negative));
   EXPECT_FALSE(std::signbit(positive));
@@ -204,7 +229,7 @@ TEST(DecimalConversion, ShortAnswersMatchTheNearestDouble) {
                            "1e-5", "7e22", "1e23",  "2.5e-7", "0.7",     "1234.567", "1e-10",  "8.3e15"};
   for (const char* answer : answers) {
     SCOPED_TRACE(answer);
-    expect_same_double(std::strtod(answer, nullptr), convert_decimal(answer));
+    expect_same_double(std::strtod(answer, nullptr), convert_decimal(answer).value);
   }
 }
 

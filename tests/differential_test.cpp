@@ -2,11 +2,16 @@
 // snprintf over millions of doubles, chosen where a rounding or a digit count
 // goes wrong first, and the decimal conversion against strtold over random
 // answers of the syntax both read alike.
+//
+// snprintf is exact in every C library the builds use: glibc, musl in
+// WebAssembly, and on Windows MinGW-w64's own formatter, which its C++
+// headers choose (__USE_MINGW_ANSI_STDIO) over msvcrt's printf, which is not
+// exact and would be no reference.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "digests.h"
+#include "exact/bits.h"
+#include "mismatch_tally.h"
 #include "numbers/conversion.h"
 #include "numbers/format.h"
-#include "mismatch_tally.h"
 
 namespace coilcalc {
 namespace {
@@ -109,7 +116,7 @@ TEST(FormatDifferential, RandomValuesOfEveryMagnitude) {
   // Random bit patterns, and values of result-line size, 10^-4 to 10^6.
   std::uniform_real_distribution<double> decade(-4.0, 6.0);
   for (int i = 0; i < 200000; ++i) {
-    comparison.check(std::bit_cast<double>(random()));
+    comparison.check(bit_cast<double>(random()));
   }
   for (int i = 0; i < 600000; ++i) {
     comparison.check(std::pow(10.0, decade(random)));
@@ -125,7 +132,7 @@ TEST(FormatDifferential, SubnormalsZerosAndPowersOfTen) {
   comparison.check_with_neighbours(std::numeric_limits<double>::max());
   std::mt19937_64 random(4);
   for (int i = 0; i < 100000; ++i) {
-    comparison.check(std::bit_cast<double>(random() >> 12));  // a zero exponent field
+    comparison.check(bit_cast<double>(random() >> 12));  // a zero exponent field
   }
   for (int n = -330; n <= 308; ++n) {
     const double power = std::strtod(("1e" + std::to_string(n)).c_str(), nullptr);
@@ -196,21 +203,48 @@ std::string random_answer(std::mt19937_64& random) {
   return answer + tails[pick(9)];
 }
 
+// The digest of the conversions of a million random answers, which every
+// platform must give bit for bit: where strtold is the reference, the test
+// below proves it to be the digest of strtold's values.
+constexpr long random_answers = 1'000'000;
+constexpr std::uint64_t conversion_digest = 0xb9c9'cf76'14f0'd889ULL;
+
+// strtold rounded to double is the reference where long double is the x87's
+// extended format (x86-64, with glibc or with MinGW-w64's own strtold): the
+// conversion scales in that format too. Where long double is binary128
+// (aarch64, riscv64, WebAssembly) the value rounds to double differently
+// from the extended one in about one answer in 14,000, and where it is
+// binary64 strtold rounds once; there the digest alone holds the conversion
+// to the same bits.
+#if LDBL_MANT_DIG == 64
 TEST(DecimalConversionDifferential, MatchesStrtoldRoundedToDouble) {
   std::mt19937_64 random(6);
   std::size_t mismatches = 0;
   std::string examples;
-  for (int i = 0; i < 1000000; ++i) {
+  testing::ResultDigest digest;
+  for (long i = 0; i < random_answers; ++i) {
     const std::string answer = random_answer(random);
     const auto expected = static_cast<double>(std::strtold(answer.c_str(), nullptr));
-    const double converted = convert_decimal(answer);
-    if (std::bit_cast<std::uint64_t>(expected) != std::bit_cast<std::uint64_t>(converted) && ++mismatches <= 10) {
+    digest.add(expected);
+    const double converted = convert_decimal(answer).value;
+    if (bit_cast<std::uint64_t>(expected) != bit_cast<std::uint64_t>(converted) && ++mismatches <= 10) {
       char line[160];
       std::snprintf(line, sizeof line, "\n  \"%s\": %a, strtold %a", answer.c_str(), converted, expected);
       examples += line;
     }
   }
   EXPECT_EQ(0U, mismatches) << examples;
+  EXPECT_EQ(digest.value(), conversion_digest) << std::hex << digest.value();
+}
+#endif
+
+TEST(DecimalConversionDifferential, GivesTheSameBitsOnEveryPlatform) {
+  std::mt19937_64 random(6);
+  testing::ResultDigest digest;
+  for (long i = 0; i < random_answers; ++i) {
+    digest.add(convert_decimal(random_answer(random)).value);
+  }
+  EXPECT_EQ(digest.value(), conversion_digest) << std::hex << digest.value();
 }
 
 }  // namespace

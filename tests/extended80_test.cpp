@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
+
+#include "exact/bits.h"
 
 namespace coilcalc::extended80 {
 namespace {
@@ -78,9 +79,9 @@ TEST(Extended80, ScalesAsTheX87) {
     SCOPED_TRACE(std::to_string(c.digits) + "e" + std::to_string(c.power));
     const Value scaled = scale(c.digits, c.power);
     EXPECT_EQ(describe(c.scaled), describe(scaled));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.rounded), std::bit_cast<std::uint64_t>(to_double(scaled)));
+    EXPECT_EQ(bit_cast<std::uint64_t>(c.rounded), bit_cast<std::uint64_t>(to_double(scaled)));
     const ScaledDouble direct = scale_to_double(c.digits, c.power);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.rounded), std::bit_cast<std::uint64_t>(direct.value));
+    EXPECT_EQ(bit_cast<std::uint64_t>(c.rounded), bit_cast<std::uint64_t>(direct.value));
     EXPECT_EQ(is_infinite(c.scaled), direct.overflow);
   }
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include "exact/bits.h"
 
 namespace coilcalc {
 namespace {
@@ -69,6 +70,14 @@ TEST(Fixed3, AlignsAndSignsLikeTheResultLines) {
       {-1.5, "-1.500"},
       {-12.25, "-12.250"},
       {1234.5, "1234.500"},
+      // Where the integer digits grow, either side of the rounding.
+      {9.9994, " 9.999"},
+      {9.9996, "10.000"},
+      {-99.9994, "-99.999"},
+      {-99.9996, "-100.000"},
+      {999.9994, "999.999"},
+      {-999.9994, "-999.999"},
+      {-999.9996, "-1000.000"},
       {0x0.0000000000001p-1022, " 0.000"},
       {-0x0.0000000000001p-1022, "-0.000"},
       {1e15, "1000000000000000.000"},
@@ -106,7 +115,7 @@ TEST(Fixed3, MatchesTheCLibraryOnRandomDoubles) {
   std::uniform_real_distribution<double> scale(-20.0, 20.0);
   for (int i = 0; i < 200000; ++i) {
     // Random bit patterns of every magnitude, and values of result-line size.
-    double x = std::bit_cast<double>(random());
+    double x = bit_cast<double>(random());
     if (i % 2 == 0) {
       x = std::ldexp(static_cast<double>(random() >> 11), -53) * std::pow(10.0, scale(random));
     }
@@ -117,6 +126,8 @@ TEST(Fixed3, MatchesTheCLibraryOnRandomDoubles) {
   }
 }
 
+// WebAssembly has no floating-point flags to raise.
+#if defined(FE_INVALID)
 TEST(Fixed3, RaisesNoFloatingPointFlag) {
   std::feclearexcept(FE_ALL_EXCEPT);
   for (const double x : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
@@ -125,6 +136,7 @@ TEST(Fixed3, RaisesNoFloatingPointFlag) {
   }
   EXPECT_EQ(0, std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
 }
+#endif
 
 }  // namespace
 }  // namespace coilcalc

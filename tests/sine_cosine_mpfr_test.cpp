@@ -1,8 +1,9 @@
-// The sine and cosine against MPFR's correctly rounded ones (53 bits, to
-// nearest): random arguments over every range the program and the two
-// evaluation paths see, arguments next to multiples of pi/2, the edges of
-// each path, and arguments whose value lies closest to a midpoint. Zero
-// mismatches, the fast path within its error bound, and the slow path rare.
+// The sine and cosine, alone and as a pair, against MPFR's correctly rounded
+// ones (53 bits, to nearest): random arguments over every range the program
+// and the two evaluation paths see, arguments next to multiples of pi/2, the edges of
+// each path, and the results stored for the hardest arguments and the digest
+// that every platform is held to. Zero mismatches, the fast path within its
+// error bound, and the slow path rare.
 
 #include <mpfr.h>
 
@@ -10,9 +11,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <ostream>
@@ -20,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "argument_counts.h"
 #include "circuit.h"
-#include "numbers/conversion.h"
+#include "digests.h"
 #include "elementary/sine_cosine.h"
+#include "numbers/conversion.h"
 
 namespace coilcalc::elementary {
 namespace {
@@ -34,6 +39,9 @@ struct HardCase {
   double x;
 };
 #include "sine_cosine_hard_cases.inc"
+
+// The results stored for both tables.
+#include "hard_case_results.inc"
 
 using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
@@ -98,15 +106,23 @@ class Mpfr {
 
 class SineCosineMpfr : public ::testing::Test {
  protected:
-  // Both functions at x: the result matches MPFR bit for bit.
+  // Both functions at x, alone and as a pair: each result matches MPFR bit
+  // for bit.
   void expect_matches(double x) {
-    for (const Function& f : functions) {
+    const SineCosine pair = sine_cosine(x);
+    const double from_pair[] = {pair.sine, pair.cosine};
+    for (std::size_t i = 0; i < std::size(functions); ++i) {
+      const Function& f = functions[i];
       const double expected = mpfr_.rounded(f, x);
-      const double got = f.ours(x);
-      if (bits(got) != bits(expected)) {
-        ++mismatches_;
-        ADD_FAILURE() << f.name << "(" << describe(x) << ") = " << describe(got) << ", MPFR " << describe(expected);
-      }
+      expect_same(f.name, x, f.ours(x), expected);
+      expect_same(f.name + " of the pair", x, from_pair[i], expected);
+    }
+  }
+
+  void expect_same(const std::string& name, double x, double got, double expected) {
+    if (bits(got) != bits(expected)) {
+      ++mismatches_;
+      ADD_FAILURE() << name << "(" << describe(x) << ") = " << describe(got) << ", MPFR " << describe(expected);
     }
   }
 
@@ -134,24 +150,26 @@ double degrees_argument(std::mt19937_64& random, double largest) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, uniform(random, -largest, largest));
   static const double p = compute_pi();
-  return (90 - convert_decimal(text)) * p / 180;
+  return (90 - convert_decimal(text).value) * p / 180;
 }
 
 const std::vector<Range>& ranges() {
   static const std::vector<Range> all = {
-      {"DegreesAsTheProgramTurnsThem", 2'000'000, [](std::mt19937_64& r) { return degrees_argument(r, 400); }},
-      {"LargeDegrees", 1'000'000, [](std::mt19937_64& r) { return degrees_argument(r, 1e9); }},
-      {"HalfTurn", 2'000'000,
+      {"DegreesAsTheProgramTurnsThem", testing::random_arguments(2'000'000),
+       [](std::mt19937_64& r) { return degrees_argument(r, 400); }},
+      {"LargeDegrees", testing::random_arguments(1'000'000),
+       [](std::mt19937_64& r) { return degrees_argument(r, 1e9); }},
+      {"HalfTurn", testing::random_arguments(2'000'000),
        [](std::mt19937_64& r) { return uniform(r, -std::numbers::pi / 2, std::numbers::pi / 2); }},
       // Every binade the fast path works in, with random signs and bits.
-      {"EveryBinade", 3'000'000,
+      {"EveryBinade", testing::random_arguments(3'000'000),
        [](std::mt19937_64& r) {
          const double m = uniform(r, 1, 2);
          const double x = std::ldexp(m, static_cast<int>(r() % 80) - 27);
          return (r() & 1) != 0 ? -x : x;
        }},
       // Uniform bit patterns below 2^53: mostly tiny and subnormal values.
-      {"RandomBits", 2'000'000,
+      {"RandomBits", testing::random_arguments(2'000'000),
        [](std::mt19937_64& r) {
          const double x = std::bit_cast<double>(r() % bits(0x1p53));
          return (r() & 1) != 0 ? -x : x;
@@ -212,7 +230,7 @@ TEST_F(SineCosineMpfr, ArgumentsNextToMultiplesOfHalfPi) {
   mpfr_t k_half_pi;
   mpfr_init2(k_half_pi, 256);
   std::mt19937_64 random(2);
-  for (int i = 0; i < 100'000; ++i) {
+  for (long i = 0; i < testing::random_arguments(100'000); ++i) {
     const auto k = static_cast<unsigned long>(std::exp2(uniform(random, 0, 52.6)));
     mpfr_const_pi(k_half_pi, MPFR_RNDN);
     mpfr_mul_ui(k_half_pi, k_half_pi, k, MPFR_RNDN);
@@ -260,23 +278,52 @@ TEST_F(SineCosineMpfr, EdgesOfEachPath) {
   EXPECT_EQ(bits(sine(0.0)), bits(0.0));
   EXPECT_EQ(cosine(-0.0), 1.0);
   EXPECT_EQ(bits(sine(-subnormal)), bits(-subnormal));
+  EXPECT_EQ(bits(sine_cosine(-0.0).sine), bits(-0.0));
+  EXPECT_EQ(sine_cosine(-0.0).cosine, 1.0);
+  EXPECT_EQ(bits(sine_cosine(-subnormal).sine), bits(-subnormal));
 }
 
-// Arguments whose value lies within about 2^-27 units of a midpoint (found
-// with tools/search_sine_cosine_hard_cases.cpp): the fast path must give
-// them to the slow path, and both functions and the slow path alone must
-// round them as MPFR does.
-TEST_F(SineCosineMpfr, ValuesClosestToMidpoints) {
-  long declined = 0;
-  for (const HardCase& c : hard_cases) {
-    const Function& f = std::string(c.function) == "sine" ? functions[0] : functions[1];
-    const double expected = mpfr_.rounded(f, c.x);
-    EXPECT_EQ(bits(f.ours(c.x)), bits(expected)) << f.name << "(" << describe(c.x) << ")";
-    EXPECT_EQ(bits(f.slow(c.x)), bits(expected)) << "slow " << f.name << "(" << describe(c.x) << ")";
-    declined += decides_rounding(f.fast(c.x)) ? 0 : 1;
+// The results stored beside the arguments whose value lies within about
+// 2^-27 units of a midpoint (found with tools/search_sine_cosine_hard_cases.cpp)
+// and beside those closest to a multiple of pi/2, which sine_cosine_test
+// holds every platform to: MPFR's, row by row for the arguments of the
+// tables.
+TEST_F(SineCosineMpfr, StoredResultsOfTheHardCasesAreMpfrs) {
+  ASSERT_EQ(std::size(sine_cosine_hard_results), std::size(hard_cases));
+  for (std::size_t i = 0; i < std::size(hard_cases); ++i) {
+    const HardSineCosine& stored = sine_cosine_hard_results[i];
+    EXPECT_EQ(std::string(stored.function), hard_cases[i].function);
+    EXPECT_EQ(bits(stored.x), bits(hard_cases[i].x));
+    expect_same("the stored sine", stored.x, stored.sine, mpfr_.rounded(functions[0], stored.x));
+    expect_same("the stored cosine", stored.x, stored.cosine, mpfr_.rounded(functions[1], stored.x));
   }
-  EXPECT_EQ(declined, static_cast<long>(std::size(hard_cases)));
+  ASSERT_EQ(std::size(half_pi_results), std::size(half_pi_cases));
+  for (std::size_t i = 0; i < std::size(half_pi_cases); ++i) {
+    const SineCosineOf& stored = half_pi_results[i];
+    EXPECT_EQ(bits(stored.x), bits(half_pi_cases[i].x));
+    expect_same("the stored sine", stored.x, stored.sine, mpfr_.rounded(functions[0], stored.x));
+    expect_same("the stored cosine", stored.x, stored.cosine, mpfr_.rounded(functions[1], stored.x));
+  }
 }
+
+// The digest that sine_cosine_digest_test holds every platform to is the
+// one of MPFR's values, for the functions alone, the pair and the slow paths:
+// proven on the build machine, and not again under an emulator, where the
+// digest test holds the results to it.
+#if !defined(COILCALC_EMULATED)
+TEST_F(SineCosineMpfr, TheDigestIsOfMpfrsResults) {
+  testing::ResultDigest digest;
+  testing::for_each_sine_cosine_digest_argument(half_pi_cases, [&](double x, bool slow_too) {
+    const double sine_x = mpfr_.rounded(functions[0], x);
+    const double cosine_x = mpfr_.rounded(functions[1], x);
+    for (int times = slow_too ? 3 : 2; times > 0; --times) {
+      digest.add(sine_x);
+      digest.add(cosine_x);
+    }
+  });
+  EXPECT_EQ(digest.value(), testing::sine_cosine_digest) << std::hex << digest.value();
+}
+#endif
 
 // The slow path on its own, over every binade.
 TEST_F(SineCosineMpfr, SlowPathMatchesMpfr) {

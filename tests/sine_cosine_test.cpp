@@ -1,21 +1,24 @@
-// The sine and cosine on arguments with known correctly rounded values
-// (from MPFR): where the C library here rounds the other way, next to a
-// multiple of pi/2, close to a midpoint, and at the edges of the tiny rules.
+// The sine and cosine, alone and as a pair, on arguments with known
+// correctly rounded values (from MPFR): where the C library here rounds the
+// other way, next to a multiple of pi/2, close to a midpoint, at the edges of
+// the tiny rules, and the hardest arguments the searches found, with their
+// results stored beside them (hard_case_results.inc, which
+// sine_cosine_mpfr_test checks).
 // Built everywhere; the comparison with MPFR over millions of arguments is
-// in sine_cosine_mpfr_test.
+// in sine_cosine_mpfr_test, the digest of millions of results in
+// sine_cosine_digest_test.
 
 #include "elementary/sine_cosine.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
-#include "cp866.h"
-#include "process.h"
+#include "exact/bits.h"
 
 namespace coilcalc::elementary {
 namespace {
@@ -24,6 +27,29 @@ std::string describe(double x) {
   char text[64];
   std::snprintf(text, sizeof text, "%a", x);
   return text;
+}
+
+// Each function alone and the pair, and each slow path alone where
+// `slow_too`, give the bits of sine_x and cosine_x.
+void expect_results(double x, double sine_x, double cosine_x, bool slow_too) {
+  const SineCosine pair = sine_cosine(x);
+  struct Result {
+    const char* name;
+    double got;
+    double expected;
+  };
+  std::vector<Result> results = {{"sine", sine(x), sine_x},
+                                 {"cosine", cosine(x), cosine_x},
+                                 {"the pair's sine", pair.sine, sine_x},
+                                 {"the pair's cosine", pair.cosine, cosine_x}};
+  if (slow_too) {
+    results.push_back({"slow_sine", slow_sine(x), sine_x});
+    results.push_back({"slow_cosine", slow_cosine(x), cosine_x});
+  }
+  for (const Result& r : results) {
+    EXPECT_EQ(bit_cast<std::uint64_t>(r.got), bit_cast<std::uint64_t>(r.expected))
+        << r.name << "(" << describe(x) << ") = " << describe(r.got) << ", expected " << describe(r.expected);
+  }
 }
 
 struct KnownValues {
@@ -43,6 +69,13 @@ TEST(SineCosine, GiveTheCorrectlyRoundedValues) {
       {-0x1.2e9bd7b48a71p-2, -0x1.2a39365b28b3fp-2, 0x1.e9ce46a9d63bdp-1},
       {0x1.64bdbb63ac35cp+0, 0x1.f7f9cc0a9f1abp-1, 0x1.6929c03d0375fp-3},
       {-0x1.3288dd5f365b3p-1, -0x1.208c2c0be23a3p-1, 0x1.a6f27a1406c65p-1},
+      // Reduced by Cody-Waite in each quadrant, and of either sign.
+      {0x1p+1, 0x1.d18f6ead1b446p-1, -0x1.aa22657537205p-2},
+      {0x1.cp+1, -0x1.6733b7eba621fp-2, -0x1.df77403c11a5fp-1},
+      {0x1.4p+2, -0x1.eaf81f5e09933p-1, 0x1.22785706b4ad9p-2},
+      {0x1.ap+2, 0x1.b890d40c6cb3cp-3, 0x1.f4034b145c3c8p-1},
+      {-0x1p+1, -0x1.d18f6ead1b446p-1, -0x1.aa22657537205p-2},
+      {-0x1.4p+2, 0x1.eaf81f5e09933p-1, 0x1.22785706b4ad9p-2},
       // The binary64 closest to a multiple of pi/2 below 2^53.
       {0x1.6c6cbc45dc8dep+5, 0x1p+0, -0x1.6d61b58c99c43p-61},
       // The largest argument, the end of the table, a value 2.7e-9 units
@@ -57,26 +90,29 @@ TEST(SineCosine, GiveTheCorrectlyRoundedValues) {
       {-std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(), 1.0},
   };
   for (const KnownValues& c : cases) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(sine(c.x)), std::bit_cast<std::uint64_t>(c.sine))
-        << "sine(" << describe(c.x) << ") = " << describe(sine(c.x)) << ", expected " << describe(c.sine);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(cosine(c.x)), std::bit_cast<std::uint64_t>(c.cosine))
-        << "cosine(" << describe(c.x) << ") = " << describe(cosine(c.x)) << ", expected " << describe(c.cosine);
+    expect_results(c.x, c.sine, c.cosine, false);
   }
 }
 
-// A result printed with all its digits shows the last bits of the sine and
-// cosine: with correctly rounded ones the input voltage of this session is
-// 32356926579508238118425722880 (the C library here gives ...242516472233984).
-TEST(SineCosine, HugeResultsPrintTheCorrectlyRoundedDigits) {
-  using namespace testing::text;
-  const testing::RunResult run = testing::run_coilcalc("1e28\n450\n100\n3.16119\n647.7018707454843\n0\n");
-  const std::string expected =
-      std::string(P1) + std::string(P2) + std::string(P3) + std::string(P4) + std::string(P5) +
-      testing::result_lines("32356926579508238118425722880.000", "-21.453", "32356926579508242516472233984.000",
-                            "-21.453", " 3.236", " 0.222") +
-      std::string(P6);
-  EXPECT_EQ(testing::to_cp866(expected), run.out);
-  EXPECT_EQ(0, run.status);
+#include "hard_case_results.inc"
+
+// Within about 2^-27 units of a midpoint: the fast path must leave each to
+// the slow path.
+TEST(SineCosine, RoundTheValuesClosestToMidpointsCorrectly) {
+  for (const HardSineCosine& c : sine_cosine_hard_results) {
+    expect_results(c.x, c.sine, c.cosine, true);
+    const FastSum fast = std::string(c.function) == "sine" ? fast_sine(c.x) : fast_cosine(c.x);
+    EXPECT_FALSE(decides_rounding(fast)) << "the fast " << c.function << " decides " << describe(c.x);
+  }
+}
+
+// Where the reduction cancels the most bits; the sine is odd, the cosine
+// even.
+TEST(SineCosine, ReduceTheArgumentsClosestToMultiplesOfHalfPiExactly) {
+  for (const SineCosineOf& c : half_pi_results) {
+    expect_results(c.x, c.sine, c.cosine, true);
+    expect_results(-c.x, -c.sine, c.cosine, true);
+  }
 }
 
 }  // namespace

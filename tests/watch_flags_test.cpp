@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fault.h"
 #include "elementary/fpmath.h"
+#include "fault.h"
 #include "watched.h"
 
 namespace coilcalc {
@@ -95,31 +95,33 @@ Outcome hardware(Op op, double a, double b) {
   return gives(r);
 }
 
-struct Stopped {
-  Condition condition;
-};
-
-[[noreturn]] void leave_operation(Condition condition) { throw Stopped{condition}; }
-
 // Out of line, so that the compiler sees no constant operands to fold.
 [[gnu::noinline]] Outcome watched(Op op, double a, double b) {
-  try {
-    switch (op) {
-      case Op::add:
-        return gives((Watched(a) + Watched(b)).value);
-      case Op::subtract:
-        return gives((Watched(a) - Watched(b)).value);
-      case Op::multiply:
-        return gives((Watched(a) * Watched(b)).value);
-      case Op::divide:
-        return gives((Watched(a) / Watched(b)).value);
-      case Op::square_root:
-        break;
-    }
-    return gives(square_root(a).value);
-  } catch (const Stopped& stop) {
-    return stops(stop.condition);
+  Watch watch;
+  const Watched x{a, &watch};
+  const Watched y{b, &watch};
+  double result = 0;
+  switch (op) {
+    case Op::add:
+      result = (x + y).value;
+      break;
+    case Op::subtract:
+      result = (x - y).value;
+      break;
+    case Op::multiply:
+      result = (x * y).value;
+      break;
+    case Op::divide:
+      result = (x / y).value;
+      break;
+    case Op::square_root:
+      result = square_root(x).value;
+      break;
   }
+  if (watch.fault()) {
+    return stops(watch.fault()->condition);
+  }
+  return gives(result);
 }
 
 std::string describe(Op op, double a, double b) {
@@ -136,9 +138,6 @@ std::string describe(Op op, double a, double b) {
 
 class WatchAgainstFlags : public ::testing::Test {
  protected:
-  void SetUp() override { fault::set_stop_action(leave_operation); }
-  void TearDown() override { fault::set_stop_action(nullptr); }
-
   // Keeps the first few disagreements, so that a failure shows examples
   // instead of millions of lines.
   void compare(Op op, double a, double b) {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers/extended80.h"
 #include "mismatch_tally.h"
+#include "numbers/extended80.h"
 #include "x87_scaling.h"
 
 namespace coilcalc {

@@ -1,174 +1,223 @@
+// atan x on the fast path, for t = |x| in [2^-27, 2^53], in four bands:
+//
+//   tiny,       t <= 2^-13:     atan t = t + tail(t)
+//   fine,       t < 1/8:        atan t = atan c + atan z,  z = (t - c) / (1 + c t)
+//   coarse,     t < 1:          the same
+//   reciprocal, t >= 1:         atan t = (pi/2 - atan c) + atan z,  z = (c t - 1) / (t + c)
+//
+// with the breakpoint c nearest t among k / 4096 (fine) or k / 1024
+// (coarse), or nearest 1/t among k / 1024 (reciprocal), from the tables, and
+// tail(z) = z^3 (-1/3 + z^2 / 5) standing for atan z - z. |z| is at most
+// half a step: 2^-13 (fine), 2^-11 (coarse), 2^-11 (1 + 2^-42)
+// (reciprocal, where c stands for the rounded 1/t).
+//
+// z = zh + zl: zh a multiple of 2^-39 (fine) or 2^-37 with at most 26
+// significant bits, and zl the remainder n - zh d over d, from products that
+// are exact because one factor has at most 26 significant bits and the other
+// 27. Each table entry's high part lies on the spacing of the doubles at the
+// largest sum of its row, so that hi = entry + zh is exact; lo sums zl, the
+// tail and the entry's low part.
+//
+// The error of hi + lo, relative to R = atan t, with u = 2^-53, in units of
+// 2^-80 R, for the worst row of each band (the fine band's first row, where
+// |z| nears R; the coarse band's first; any reciprocal):
+//                                                 tiny  fine  coarse  reciprocal
+//   the series after z^5, |z|^7 / 7               0.6   0.6   8.3     1.5
+//   the tail at the rounded quotient (within
+//     2u |z| of z), 2u |z|^3                      -     4.0   0.3     0.1
+//   the tail's roundings, 4u |z^3 / 3|            2.7   2.7   0.2     0.1
+//   the coefficients, 2^-55.6 |z|^3               0.4   0.4   0.1     0.0
+//   zh p2 rounded, u |zh c tl|                    -     0.1   0.7     -
+//   the remainder's last rounding, u d |zh - z|   -     1.0   0.0     0.0
+//   zl: the rounded d and the division, 2u |zl|   -     2.0   0.0     0.0
+//   the two sums of lo, u (2 |lo|)                -     3.4   0.1     0.0
+//   the entry's low part, below u^2 R             0.0   0.0   0.0     0.0
+// together at most 14.2 (fine), 9.7, 1.7 and 3.7 units, below
+// relative_error_bound = 16 units = 2^-76 R.
+//
+// The rounding test widens it by the roundings of lo -+ e, u (|lo| + e)
+// with |lo| <= 2^-26.2 R (the fine band's first row), and by the rounding
+// of e itself. e is taken from t >= R, or from pi/2 > R among the
+// reciprocals.
+
 #include "arctangent.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "exact/bits.h"
+#include "exact/fields.h"
 
 namespace coilcalc::elementary {
 namespace {
 
 #include "arctangent_tables.inc"
 
-constexpr std::uint64_t magnitude_mask = 0x7fff'ffff'ffff'ffff;
-constexpr std::uint64_t infinity_bits = 0x7ff0'0000'0000'0000;
+using exact::binary64::infinity_bits;
+using exact::binary64::magnitude_mask;
 constexpr std::uint64_t smallest_reduced_bits = bit_cast<std::uint64_t>(arctangent_parts::smallest_reduced);
 constexpr std::uint64_t largest_reduced_bits = bit_cast<std::uint64_t>(arctangent_parts::largest_reduced);
 
-// The entries of breakpoint k in each band.
-constexpr const DoubleDouble* fine_entries = arctangent_table + arctangent_fine_offset;
-constexpr const DoubleDouble* coarse_entries = arctangent_table + arctangent_coarse_offset;
-constexpr const DoubleDouble* reciprocal_entries = arctangent_table + arctangent_reciprocal_offset;
+// pi/2 rounded to nearest: atan x for |x| >= 2^53, where pi/2 - atan x <= 2^-53
+// leaves atan x nearer to it than to a midpoint (pi/2 lies 2^-53.9 above it).
+constexpr double half_pi = arctangent_reciprocal[0].hi;
+static_assert(half_pi == 0x1.921fb54442d18p+0);
 
-// pi/2 rounded to nearest: atan x for |x| > 2^53, where pi/2 - atan x < 2^-53
-// lies below half the spacing of the doubles around pi/2.
-constexpr double half_pi = arctangent_table[arctangent_reciprocal_offset].hi;
+// The rounding test's half-width relative to atan t (the derivation above),
+// and a bound of atan t among the reciprocals.
+constexpr double decision_bound = arctangent_parts::relative_error_bound * (1 + 0x1p-20) + 0x1p-79;
+constexpr double above_half_pi = 0x1.9222p+0;
 
-// The error bound of the estimate. With u = 2^-53 and R = atan t, the reduced
-// argument has |z|^3 < 2^-24 R (1 + 2^-20) in every band (t < 2^-12: z = t;
-// t < 1/8: |z| <= 2^-12 <= t; t <= 1: |z| <= 2^-9, and t > 1/8 + 2^-9 where
-// |z| nears it; t > 1: |z| <= 2^-9 (1 + 2^-44), R >= pi/4). In units of
-// 2^-77 R:
-//   the Taylor polynomial to z^7, |z|^9 / 9 <= 2^-81 R:            0.07
-//   the polynomial at zh, not zh + zl, |zl| zh^2 <= 2.01 u |z|^3:   2.01
-//   its rounding, 4.5 u |z^3 / 3| (C3 included):                    1.50
-//   the three sums of lo, each u (|z|^3 / 3 + u R):                  1.01
-//   the remainder of the division, 2^-71 c t |z| (t <= 1), or
-//   2^-77 |z| (t > 1), with |z| <= R (t < 1/8), 2^-6 R (t <= 1):     1.00
-//   the table's low halves and the division itself, 2^-100 R:       0.00
-// together below 6 * 2^-77 R = 1.5 * 2^-75 R (relative_error_bound).
-//
-// The rounding test widens the proven bound by the rounding of lo -+ e and by
-// hi standing for the exact value.
-constexpr double decision_bound = arctangent_parts::relative_error_bound * (1 + 0x1p-20) + 0x1p-78;
+constexpr double tiny_limit = 0x1p-13;  // up to it no reduction
 
-// a = hi + lo with hi rounded to 19 significant bits (Veltkamp), so that a
-// product of hi and a number of 8 bits fits in 27.
-constexpr DoubleDouble split_19(double a) {
-  constexpr double splitter = 17179869185.0;  // 2^34 + 1
-  const double c = splitter * a;
-  const double hi = c - (c - a);
-  return {hi, a - hi};
+// Adding it to a number in [0, 1] rounds it to the nearest k / 2^StepLog2
+// (ties to even) and leaves k in the low bits.
+template <int StepLog2>
+constexpr double to_breakpoint = 0x1.8p52 / (1 << StepLog2);
+
+template <int StepLog2>
+constexpr std::uint64_t breakpoint_mask = (std::uint64_t{2} << StepLog2) - 1;
+
+// Adding it to a number below 2^(UnitLog2 + 51) in magnitude, and taking it
+// away again, rounds the number to a multiple of 2^UnitLog2.
+template <int UnitLog2>
+constexpr double to_unit = 0x1.8p52 / static_cast<double>(std::uint64_t{1} << -UnitLog2);
+
+// atan t as the exact sum hi + lo, and the half-width e of the rounding test.
+struct Estimate {
+  double hi;
+  double lo;
+  double e;
+};
+
+// atan z - z for |z| <= 2^-11, to the term in z^5.
+double tail(double z) {
+  const double z2 = z * z;
+  return z * z2 * (arctangent_c3 + z2 * arctangent_c5);
 }
 
-// a = hi + lo with hi the leading 26 significant bits of a normal a, cut by
-// clearing the others: fewer operations than Veltkamp's split, and lo, below
-// ulp(hi), has 27 bits.
-inline DoubleDouble truncation_split_26(double a) {
-  constexpr std::uint64_t cleared = (std::uint64_t{1} << 27) - 1;
-  const double hi = bit_cast<double>(bit_cast<std::uint64_t>(a) & ~cleared);
-  return {hi, a - hi};
+Estimate tiny_estimate(double t) { return {t, tail(t), decision_bound * t}; }
+
+// The fine and the coarse band. The products are exact: c has at most 10
+// significant bits, th 17, so p1 has 27 and zh p1 53; 1 + p1 is a multiple
+// of 2^-41. n - zh and (n - zh) - zh p1 are exact too: each difference is
+// a multiple of the smaller unit of its operands and below 2^46 of it.
+template <int StepLog2, int UnitLog2, const DoubleDouble* Entries, int First>
+Estimate direct_estimate(double t) {
+  constexpr double breakpoint_shift = to_breakpoint<StepLog2>;
+  constexpr double unit_shift = to_unit<UnitLog2>;
+  const double v = t + breakpoint_shift;
+  const double c = v - breakpoint_shift;
+  const std::uint64_t k = bit_cast<std::uint64_t>(v) & breakpoint_mask<StepLog2>;
+  const DoubleDouble& entry = Entries[k - First];
+  const double n = t - c;  // exact: c / 2 <= t <= 2 c
+  const double th = truncated_to<17>(t);
+  const double tl = t - th;  // |tl| < 2^-16 t
+  const double p1 = c * th;
+  const double p2 = c * tl;
+  const double dh = (1 + p1) + p2;  // 1 + c t, rounded
+  const double quotient = n / dh;
+  const double zh = (quotient + unit_shift) - unit_shift;
+  const double remainder = ((n - zh) - zh * p1) - zh * p2;  // n - zh d
+  const double zl = remainder / dh;
+  return {entry.hi + zh, (zl + tail(quotient)) + entry.lo, decision_bound * t};
 }
 
-// atan t = atan c + atan z, z = (t - c) / (1 + c t), with the breakpoint c
-// nearest t among k / 2048 (t < 1/8) or k / 256 (t <= 1); for t > 1
-// atan t = (pi/2 - atan c) + atan z, z = (c t - 1) / (t + c), with c
-// nearest 1/t among k / 256. |z| <= 2^-12 (t < 1/8) or 2^-9 (1 + 2^-44).
-//
-// z = zh + zl: zh the rounded quotient, zl the remainder n - zh d over d,
-// computed from products that are exact because one factor has at most 27
-// significant bits and the other 26 (the halves of zh).
-inline DoubleDouble reduced_argument(double t, const DoubleDouble*& base) {
-  if (t <= 1) {
-    // Exact indices: the floor of a power-of-two multiple, rounded half up.
-    const bool fine = t < 0.125;
-    const std::int64_t k =
-        fine ? (static_cast<std::int64_t>(t * 4096) + 1) >> 1 : (static_cast<std::int64_t>(t * 512) + 1) >> 1;
-    const double c = static_cast<double>(k) * (fine ? 0x1p-11 : 0x1p-8);
-    base = (fine ? fine_entries : coarse_entries) + k;
-    const double n = t - c;  // exact: c / 2 <= t <= 2 c, or c = 0
-    // d = 1 + p1 + p2 = 1 + c t: c has at most 8 significant bits, so p1
-    // (27 bits) and p2 are exact, and so is 1 + p1, a multiple of 2^-41.
-    const DoubleDouble ts = split_19(t);
-    const double p1 = c * ts.hi;
-    const double p2 = c * ts.lo;
-    const double dh = (1 + p1) + p2;
-    const double zh = n / dh;
-    const DoubleDouble zs = split(zh);
-    // n - zh d = ((n - zh) - zh p1) - zh p2: the first two steps exact
-    // (Sterbenz), the rest within 2^-71 c t |z|.
-    const double remainder = ((((n - zh) - zs.hi * p1) - zs.lo * p1) - zh * p2);
-    return {zh, remainder / dh};
+// The band of the reciprocals. c t - 1 = (k t - 1024) / 1024 is a multiple
+// of 2^-10 ulp(t) below 2^52 of it (|c - 1/t| <= 2^-11 (1 + 2^-42)): a
+// double, which the sum of the exact c th - 1 (Sterbenz: 1/2 <= c th <= 2,
+// or c = 0) and the exact c tl gives. d1 = th + c is exact with at most 27
+// significant bits (t <= 2048 where c is not 0), so zh d1 and zh tl are
+// exact, and n - zh d1 is a multiple of 2^-10 ulp(t) below 2^28 of it.
+Estimate reciprocal_estimate(double t) {
+  constexpr double breakpoint_shift = to_breakpoint<arctangent_reciprocal_step_log2>;
+  constexpr double unit_shift = to_unit<arctangent_reciprocal_unit_log2>;
+  const double v = 1 / t + breakpoint_shift;
+  const double c = v - breakpoint_shift;
+  const std::uint64_t k = bit_cast<std::uint64_t>(v) & breakpoint_mask<arctangent_reciprocal_step_log2>;
+  const DoubleDouble& entry = arctangent_reciprocal[k];
+  const double th = truncated_to<26>(t);
+  const double tl = t - th;  // |tl| < 2^-25 t
+  const double n = (c * th - 1) + c * tl;
+  const double d1 = th + c;
+  const double dh = d1 + tl;  // t + c, rounded
+  const double quotient = n / dh;
+  const double zh = (quotient + unit_shift) - unit_shift;
+  const double remainder = (n - zh * d1) - zh * tl;  // n - zh d
+  const double zl = remainder / dh;
+  return {entry.hi + zh, (zl + tail(quotient)) + entry.lo, decision_bound * above_half_pi};
+}
+
+// For t in [2^-27, 2^53].
+Estimate estimate_of(double t) {
+  if (t >= 1) {
+    return reciprocal_estimate(t);
   }
-  // Rounded half up from the floor of the rounded 512 / t: |1/t - c| <= 2^-9 (1 + 2^-44).
-  const std::int64_t k = (static_cast<std::int64_t>(512 / t) + 1) >> 1;
-  const double c = static_cast<double>(k) * 0x1p-8;
-  base = reciprocal_entries + k;
-  const DoubleDouble ts = truncation_split_26(t);
-  // t <= 512 where c is not zero. n = c t - 1 = (k t - 256) / 256 is a
-  // multiple of 2^-8 ulp(t) of at most t / 2^9 (1 + 2^-44): a double, which
-  // the sum of the exact c * ts.hi - 1 (a multiple of 2^-33 below 4) and
-  // c * ts.lo gives exactly. d = d1 + ts.lo with d1 = ts.hi + c exact,
-  // of 27 significant bits at most.
-  const double n = (c * ts.hi - 1) + c * ts.lo;
-  const double d1 = ts.hi + c;
-  const double dh = d1 + ts.lo;
-  const double zh = n / dh;
-  const DoubleDouble zs = split(zh);
-  // n - zh d = (n - zh d1) - zh ts.lo: the first product exact, the rest
-  // within 2^-77 |z| (and |z| < 2^-8.6 atan t here).
-  const double remainder = (((n - zs.hi * d1) - zs.lo * d1) - zh * ts.lo);
-  return {zh, remainder / dh};
+  if (t >= 0.125) {
+    return direct_estimate<arctangent_coarse_step_log2, arctangent_coarse_unit_log2, arctangent_coarse,
+                           arctangent_coarse_first>(t);
+  }
+  if (t > tiny_limit) {
+    return direct_estimate<arctangent_fine_step_log2, arctangent_fine_unit_log2, arctangent_fine,
+                           arctangent_fine_first>(t);
+  }
+  return tiny_estimate(t);
 }
 
-// atan t as hi + lo: the table's value plus the Taylor polynomial of atan z
-// to z^7, good to 2^-81 relative.
-inline DoubleDouble estimate_of(double t) {
-  const DoubleDouble* base = nullptr;
-  const DoubleDouble z = reduced_argument(t, base);
-  const double z2 = z.hi * z.hi;
-  const double tail = z.hi * z2 * (arctangent_c3 + z2 * (arctangent_c5 + z2 * arctangent_c7));
-  const DoubleDouble sum = fast_two_sum(base->hi, z.hi);  // |z.hi| < base->hi, or base->hi = 0
-  return {sum.hi, sum.lo + (base->lo + (z.lo + tail))};
-}
-
-// The rounded result, when both ends of the error interval round alike.
-inline bool decide(double t, double& result) {
-  const DoubleDouble r = estimate_of(t);
-  const double e = decision_bound * r.hi;
-  const double below = r.hi + (r.lo - e);
-  const double above = r.hi + (r.lo + e);
+// The rounded atan t, when both ends of the error interval round alike.
+bool decide(double t, double& result) {
+  const Estimate r = estimate_of(t);
+  const double below = r.hi + (r.lo - r.e);
+  const double above = r.hi + (r.lo + r.e);
   result = below;
   return below == above;
 }
 
-// The positive result y with the sign of the argument (atan is odd).
-inline double with_sign_of(std::uint64_t argument_bits, std::uint64_t magnitude, double y) {
-  return bit_cast<double>(bit_cast<std::uint64_t>(y) | (argument_bits ^ magnitude));
+// The arguments outside the fast path's range: tiny ones, zeros, 2^53 and
+// beyond, infinities and NaNs.
+[[gnu::noinline]] double outside_range(double x) {
+  const std::uint64_t magnitude = bit_cast<std::uint64_t>(x) & magnitude_mask;
+  if (magnitude < smallest_reduced_bits || magnitude > infinity_bits) {
+    return x;  // x - atan x < |x|^3 / 3, below half the spacing under |x|; or a NaN
+  }
+  return x < 0 ? -half_pi : half_pi;
 }
 
 }  // namespace
 
 double arctangent(double x) {
-  const std::uint64_t bits = bit_cast<std::uint64_t>(x);
-  const std::uint64_t magnitude = bits & magnitude_mask;
-  if (magnitude - smallest_reduced_bits <= largest_reduced_bits - smallest_reduced_bits) [[likely]] {
-    double result = 0;
-    if (!decide(bit_cast<double>(magnitude), result)) [[unlikely]] {
-      return arctangent_parts::exact(x);
-    }
-    return with_sign_of(bits, magnitude, result);
+  // The range test on the high word of |x|, in integers, so that no NaN
+  // raises an exception. It takes 2^-27 <= |x| < 2^53.
+  const auto high = static_cast<std::uint32_t>(bit_cast<std::uint64_t>(x) >> 32) & 0x7fff'ffffU;
+  constexpr auto smallest_high = static_cast<std::uint32_t>(smallest_reduced_bits >> 32);
+  constexpr auto largest_high = static_cast<std::uint32_t>(largest_reduced_bits >> 32);
+  static_assert(static_cast<std::uint32_t>(smallest_reduced_bits | largest_reduced_bits) == 0);
+  if (high - smallest_high >= largest_high - smallest_high) [[unlikely]] {
+    return outside_range(x);
   }
-  if (magnitude < smallest_reduced_bits) {
-    return x;  // x - atan x < |x|^3 / 3, below half the spacing under |x|
+  const double t = std::fabs(x);
+  const double sign = x / t;  // atan is odd
+  double result = 0;
+  if (!decide(t, result)) [[unlikely]] {
+    return arctangent_parts::exact(x);
   }
-  if (magnitude > infinity_bits) {
-    return x;
-  }
-  return with_sign_of(bits, magnitude, half_pi);
+  return sign * result;
 }
 
 namespace arctangent_parts {
 
-DoubleDouble estimate(double magnitude) { return estimate_of(magnitude); }
+DoubleDouble estimate(double magnitude) {
+  const Estimate r = estimate_of(magnitude);
+  return {r.hi, r.lo};
+}
 
 std::optional<double> fast(double x) {
-  const std::uint64_t bits = bit_cast<std::uint64_t>(x);
-  const std::uint64_t magnitude = bits & magnitude_mask;
+  const double t = std::fabs(x);
   double result = 0;
-  if (!decide(bit_cast<double>(magnitude), result)) {
+  if (!decide(t, result)) {
     return std::nullopt;
   }
-  return with_sign_of(bits, magnitude, result);
+  return (x / t) * result;
 }
 
 }  // namespace arctangent_parts

@@ -27,7 +27,7 @@ inline constexpr double largest_reduced = 0x1p53;
 // hi + lo, within relative_error_bound * atan|x| of atan|x| (the derivation
 // is in arctangent.cpp).
 DoubleDouble estimate(double magnitude);
-inline constexpr double relative_error_bound = 0x1.8p-75;
+inline constexpr double relative_error_bound = 0x1p-76;
 
 // The result from the estimate when its error bound decides the rounding,
 // nothing when a midpoint lies within the bound (the arguments of the slow

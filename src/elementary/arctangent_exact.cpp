@@ -4,148 +4,53 @@
 // (Ziv). atan x is transcendental for every nonzero rational x, so it never
 // lies on a midpoint and enough bits always decide.
 
-#include <array>
-#include <bit>  // countl_zero
 #include <cstddef>
 #include <cstdint>
 
+#include "arctangent.h"
 #include "exact/bits.h"
-#include "elementary/arctangent.h"
+#include "exact/fields.h"
+#include "exact/unsigned.h"
 
 namespace coilcalc::elementary::arctangent_parts {
 namespace {
 
-// An unsigned integer of two 64-bit words, for the numerators and
-// denominators of the reduced arguments (below 2^84).
-struct Wide {
-  std::uint64_t hi;
-  std::uint64_t lo;
-};
+// The numerators and denominators of the reduced arguments, below 2^84.
+using Ratio = exact::Unsigned<2>;
 
-constexpr bool operator<(Wide a, Wide b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
-constexpr Wide operator+(Wide a, Wide b) {
-  const std::uint64_t lo = a.lo + b.lo;
-  return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
-}
-constexpr Wide operator-(Wide a, Wide b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
-constexpr Wide doubled(Wide a) { return {(a.hi << 1) | (a.lo >> 63), a.lo << 1}; }
-constexpr Wide power_of_two(int n) {
-  return n < 64 ? Wide{0, std::uint64_t{1} << n} : Wide{std::uint64_t{1} << (n - 64), 0};
-}
-
-// A number in [0, 4) as an integer limb and `fraction` limbs of 32 bits,
-// least significant first: the value is the integer they form times
-// 2^(-32 fraction). One unit of the last place is an "ulp" below.
+// A number in [0, 4) with `fraction` bits after the point, as many as the
+// precision of the step asks (up to 32 largest_fraction): one unit of the
+// last place is an "ulp" below.
 constexpr std::size_t largest_fraction = 64;  // 2048 bits: far beyond any argument's need
 
-struct Fixed {
-  std::size_t fraction = 0;
-  std::array<std::uint32_t, largest_fraction + 1> limb{};
+template <std::size_t Words>
+using Fixed = exact::Unsigned<Words>;
 
-  [[nodiscard]] std::size_t size() const { return fraction + 1; }
-  [[nodiscard]] bool is_zero() const {
-    for (std::size_t i = 0; i < size(); ++i) {
-      if (limb[i] != 0) {
-        return false;
-      }
-    }
-    return true;
-  }
-};
-
-Fixed zero(std::size_t fraction) {
-  Fixed r;
-  r.fraction = fraction;
-  return r;
-}
-
-Fixed operator+(const Fixed& a, const Fixed& b) {
-  Fixed r = zero(a.fraction);
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    carry += std::uint64_t{a.limb[i]} + b.limb[i];
-    r.limb[i] = static_cast<std::uint32_t>(carry);
-    carry >>= 32;
-  }
-  return r;
-}
-
-// For a >= b.
-Fixed operator-(const Fixed& a, const Fixed& b) {
-  Fixed r = zero(a.fraction);
-  std::uint64_t borrow = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::uint64_t difference = std::uint64_t{a.limb[i]} - b.limb[i] - borrow;
-    r.limb[i] = static_cast<std::uint32_t>(difference);
-    borrow = difference >> 63;
-  }
-  return r;
-}
-
-// a * m exactly, for a product below 4.
-Fixed operator*(const Fixed& a, std::uint32_t m) {
-  Fixed r = zero(a.fraction);
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    carry += std::uint64_t{a.limb[i]} * m;
-    r.limb[i] = static_cast<std::uint32_t>(carry);
-    carry >>= 32;
-  }
-  return r;
-}
-
-// a * b truncated to the last place: at most 1 ulp below, for a product below 4.
-Fixed operator*(const Fixed& a, const Fixed& b) {
-  std::array<std::uint32_t, 2 * (largest_fraction + 1)> full{};
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < b.size(); ++j) {
-      carry += std::uint64_t{a.limb[i]} * b.limb[j] + full[i + j];
-      full[i + j] = static_cast<std::uint32_t>(carry);
-      carry >>= 32;
-    }
-    full[i + b.size()] = static_cast<std::uint32_t>(carry);
-  }
-  Fixed r = zero(a.fraction);
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    r.limb[i] = full[i + a.fraction];
-  }
-  return r;
-}
-
-// a / m truncated: at most 1 ulp below.
-Fixed operator/(const Fixed& a, std::uint32_t m) {
-  Fixed r = zero(a.fraction);
-  std::uint64_t remainder = 0;
-  for (std::size_t i = a.size(); i-- > 0;) {
-    remainder = (remainder << 32) | a.limb[i];
-    r.limb[i] = static_cast<std::uint32_t>(remainder / m);
-    remainder %= m;
-  }
+Ratio power_of_two(int n) {
+  Ratio r;
+  r.set_bit(n);
   return r;
 }
 
 // p / q truncated, bit by bit: at most 1 ulp below, for p <= q < 2^126.
-Fixed quotient(Wide p, Wide q, std::size_t fraction) {
-  Fixed r = zero(fraction);
-  Wide remainder = p;
-  if (!(remainder < q)) {
-    remainder = remainder - q;
-    r.limb[fraction] = 1;
-  }
-  for (std::size_t bit = 32 * fraction; bit-- > 0;) {
-    remainder = doubled(remainder);
+template <std::size_t Words>
+Fixed<Words> quotient(const Ratio& p, const Ratio& q, int fraction) {
+  Fixed<Words> r;
+  Ratio remainder = p;
+  for (int bit = fraction; bit >= 0; --bit) {
     if (!(remainder < q)) {
       remainder = remainder - q;
-      r.limb[bit / 32] |= std::uint32_t{1} << (bit % 32);
+      r.set_bit(bit);
     }
+    remainder = remainder << 1;
   }
   return r;
 }
 
 // A value and a bound on its error in ulps.
+template <std::size_t Words>
 struct Approximation {
-  Fixed value;
+  Fixed<Words> value;
   std::uint64_t error;
 };
 
@@ -155,88 +60,59 @@ struct Approximation {
 // when the power truncates to zero: the exact power is then below 1 + 4n
 // ulps and the alternating tail below its first term, 2 ulps. So n terms
 // are within 3n + 2 ulps.
-Approximation series(Wide p, Wide q, std::size_t fraction) {
-  const Fixed y = quotient(p, q, fraction);
-  const Fixed y2 = y * y;
-  Fixed sum = zero(fraction);
-  Fixed negative = zero(fraction);
-  Fixed power = y;
+template <std::size_t Words>
+Approximation<Words> series(const Ratio& p, const Ratio& q, int fraction) {
+  const Fixed<Words> y = quotient<Words>(p, q, fraction);
+  const Fixed<Words> y2 = truncated_product(y, y, fraction);
+  Fixed<Words> sum;
+  Fixed<Words> negative;
+  Fixed<Words> power = y;
   std::uint32_t n = 0;
   for (; !power.is_zero(); ++n) {
-    const Fixed term = power / (2 * n + 1);
+    Fixed<Words> term = power;
+    term.divide(2 * n + 1);
     if (n % 2 == 0) {
       sum = sum + term;
     } else {
       negative = negative + term;
     }
-    power = power * y2;
+    power = truncated_product(power, y2, fraction);
   }
   return {sum - negative, std::uint64_t{3} * n + 2};
 }
 
 // pi/4 = 4 atan(1/5) - atan(1/239) (Machin).
-Approximation quarter_pi(std::size_t fraction) {
-  const Approximation a = series({0, 1}, {0, 5}, fraction);
-  const Approximation b = series({0, 1}, {0, 239}, fraction);
+template <std::size_t Words>
+Approximation<Words> quarter_pi(int fraction) {
+  const Approximation<Words> a = series<Words>(Ratio(1), Ratio(5), fraction);
+  const Approximation<Words> b = series<Words>(Ratio(1), Ratio(239), fraction);
   return {a.value * 4 - b.value, 4 * a.error + b.error};
-}
-
-// The top 54 bits of v as an integer, and the weight of its last bit.
-struct Leading {
-  std::uint64_t bits;
-  std::size_t shift;  // v ~ bits * 2^shift ulps
-};
-
-Leading leading_bits(const Fixed& v) {
-  std::size_t top = v.size() - 1;
-  while (v.limb[top] == 0) {
-    --top;
-  }
-  const std::size_t length = 32 * top + 32 - static_cast<std::size_t>(std::countl_zero(v.limb[top]));
-  const std::size_t shift = length - 54;
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < 54; ++i) {
-    const std::size_t position = shift + i;
-    bits |= std::uint64_t{(v.limb[position / 32] >> (position % 32)) & 1U} << i;
-  }
-  return {bits, shift};
-}
-
-// v rounded to nearest binary64 (a midpoint upwards), for v of 2^-27 or more.
-double rounded(const Fixed& v) {
-  const Leading top = leading_bits(v);
-  const std::uint64_t significand = (top.bits >> 1) + (top.bits & 1);  // 2^52 .. 2^53
-  // The leading bit weighs 2^(shift + 53 - 32 fraction).
-  const std::uint64_t biased = top.shift + 53 + 1023 - 32 * v.fraction;
-  return bit_cast<double>((biased << 52) + (significand - (std::uint64_t{1} << 52)));
 }
 
 // atan|x| = quarters * pi/4 + sign * atan(p / q), with p / q <= 1/2.
 struct Reduction {
   std::uint32_t quarters;
   bool negated;
-  Wide p;
-  Wide q;
+  Ratio p;
+  Ratio q;
 };
 
 Reduction reduce(double magnitude) {
-  const std::uint64_t bits = bit_cast<std::uint64_t>(magnitude);
   // magnitude = m * 2^e with m an integer below 2^53 (normal arguments).
-  const std::uint64_t m = (bits & 0x000f'ffff'ffff'ffff) | (std::uint64_t{1} << 52);
-  const int e = static_cast<int>(bits >> 52) - 1075;
-  Reduction r{0, false, {0, m}, {0, 1}};
+  const auto [m, e] = exact::binary64::decompose(bit_cast<std::uint64_t>(magnitude));
+  Reduction r{0, false, Ratio(m), Ratio(1)};
   bool inverted = false;
   if (magnitude <= 1) {
     r.q = power_of_two(-e);  // e >= -80
   } else if (e < 0) {
-    r = {0, false, power_of_two(-e), {0, m}};
+    r = {0, false, power_of_two(-e), Ratio(m)};
     inverted = true;
   } else {
-    r = {0, false, {0, 1}, {0, m << e}};  // e <= 1
+    r = {0, false, Ratio(1), Ratio(m << e)};  // e <= 1
     inverted = true;
   }
   // Above 0.4: atan y = pi/4 - atan((1 - y) / (1 + y)), (1 - y) / (1 + y) < 0.43.
-  const bool folded = r.q + r.q < r.p + r.p + r.p + r.p + r.p;
+  const bool folded = r.q * 2 < r.p * 5;
   if (folded) {
     r = {0, false, r.q - r.p, r.q + r.p};
   }
@@ -246,33 +122,58 @@ Reduction reduce(double magnitude) {
   return r;
 }
 
+// One step of Ziv's loop, with `fraction` bits after the point in Words
+// words: whether the error bound decides the rounding, and the result.
+template <std::size_t Words>
+bool decided(const Reduction& r, int fraction, double& result) {
+  const Approximation<Words> a = series<Words>(r.p, r.q, fraction);
+  Fixed<Words> value = a.value;
+  std::uint64_t error = a.error;
+  if (r.quarters != 0) {
+    const Approximation<Words> quarter = quarter_pi<Words>(fraction);
+    const Fixed<Words> base = quarter.value * r.quarters;
+    value = r.negated ? base - a.value : base + a.value;
+    error += r.quarters * quarter.error;
+  }
+  const Fixed<Words> margin(error);
+  result = value.to_double(-fraction);
+  return (value - margin).to_double(-fraction) == result && (value + margin).to_double(-fraction) == result;
+}
+
+// The step in the narrowest words that hold the fraction and the two bits
+// before the point.
+bool decided_at(const Reduction& r, int fraction, double& result) {
+  const int bits = fraction + 2;
+  if (bits <= 128) {
+    return decided<2>(r, fraction, result);
+  }
+  if (bits <= 192) {
+    return decided<3>(r, fraction, result);
+  }
+  if (bits <= 320) {
+    return decided<5>(r, fraction, result);
+  }
+  if (bits <= 576) {
+    return decided<9>(r, fraction, result);
+  }
+  if (bits <= 1088) {
+    return decided<17>(r, fraction, result);
+  }
+  return decided<33>(r, fraction, result);
+}
+
 }  // namespace
 
 double exact(double x, std::size_t fraction_limbs) {
   const std::uint64_t bits = bit_cast<std::uint64_t>(x);
-  const double magnitude = bit_cast<double>(bits & 0x7fff'ffff'ffff'ffff);
-  const double sign = (bits >> 63) == 0 ? 1.0 : -1.0;
-  const Reduction r = reduce(magnitude);
+  const Reduction r = reduce(bit_cast<double>(bits & exact::binary64::magnitude_mask));
   double result = 0;
-  for (std::size_t fraction = fraction_limbs; fraction <= largest_fraction; fraction *= 2) {
-    const Approximation a = series(r.p, r.q, fraction);
-    Fixed value = a.value;
-    std::uint64_t error = a.error;
-    if (r.quarters != 0) {
-      const Approximation quarter = quarter_pi(fraction);
-      const Fixed base = quarter.value * r.quarters;
-      value = r.negated ? base - a.value : base + a.value;
-      error += r.quarters * quarter.error;
-    }
-    Fixed margin = zero(fraction);
-    margin.limb[0] = static_cast<std::uint32_t>(error);
-    margin.limb[1] = static_cast<std::uint32_t>(error >> 32);
-    result = rounded(value);
-    if (rounded(value - margin) == result && rounded(value + margin) == result) {
+  for (std::size_t limbs = fraction_limbs; limbs <= largest_fraction; limbs *= 2) {
+    if (decided_at(r, 32 * static_cast<int>(limbs), result)) {
       break;
     }
   }
-  return sign * result;
+  return exact::binary64::is_negative(bits) ? -result : result;
 }
 
 }  // namespace coilcalc::elementary::arctangent_parts

@@ -1,10 +1,15 @@
-// Error-free transformations of binary64 arithmetic and the double-double
-// numbers built on them: a value hi + lo with |lo| <= ulp(hi) / 2.
+// Double-double numbers, a value hi + lo with |lo| <= ulp(hi) / 2, and the
+// error-free steps the elementary functions build them with.
 //
-// Only additions and multiplications rounded to nearest, so every platform
-// gives the same bits: no fused multiply-add, which some targets only have
-// in software, and the build keeps the compiler from contracting.
+// Only additions rounded to nearest and integer operations on the bits, so
+// every platform gives the same bits: no fused multiply-add, which some
+// targets only have in software, and the build keeps the compiler from
+// contracting.
 #pragma once
+
+#include <cstdint>
+
+#include "exact/bits.h"
 
 namespace coilcalc::elementary {
 
@@ -13,14 +18,6 @@ struct DoubleDouble {
   double lo;
 };
 
-// a + b = s + e exactly, for any a and b (Knuth).
-constexpr DoubleDouble two_sum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  const double e = (a - (s - bb)) + (b - bb);
-  return {s, e};
-}
-
 // a + b = s + e exactly, when |a| >= |b| or a is zero (Dekker).
 constexpr DoubleDouble fast_two_sum(double a, double b) {
   const double s = a + b;
@@ -28,22 +25,13 @@ constexpr DoubleDouble fast_two_sum(double a, double b) {
   return {s, e};
 }
 
-// a = hi + lo with 26 significant bits in each half (Veltkamp), for
-// |a| < 2^996 so that the scaled copy cannot overflow.
-constexpr DoubleDouble split(double a) {
-  constexpr double splitter = 134217729.0;  // 2^27 + 1
-  const double c = splitter * a;
-  const double hi = c - (c - a);
-  return {hi, a - hi};
-}
-
-// a * b = p + e exactly, barring underflow and |a|, |b| < 2^996 (Dekker).
-constexpr DoubleDouble two_product(double a, double b) {
-  const double p = a * b;
-  const DoubleDouble as = split(a);
-  const DoubleDouble bs = split(b);
-  const double e = ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo;
-  return {p, e};
+// A normal a truncated to its leading Bits significant bits, by clearing the
+// others: a minus it is exact, with at most 53 - Bits bits, and its product
+// with a number of at most 53 - Bits bits is exact.
+template <int Bits>
+double truncated_to(double a) {
+  constexpr std::uint64_t mask = ~((std::uint64_t{1} << (53 - Bits)) - 1);
+  return bit_cast<double>(bit_cast<std::uint64_t>(a) & mask);
 }
 
 }  // namespace coilcalc::elementary

@@ -1,8 +1,14 @@
-// Sine, cosine, square root and arctangent with the program's edge rules.
-// Only the square root of a number below zero stops the run (invalid), like
-// a watched operation; NaN arguments never do.
+// Sine, cosine, square root and arctangent with the program's edge rules,
+// for plain doubles and for watched ones (watched.h). The plain ones serve
+// the computation's fast path, which leaves every result that is not finite
+// to the watched one; only the watched square root looks at NaNs.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
+#include "elementary/arctangent.h"
+#include "elementary/sine_cosine.h"
 #include "watched.h"
 
 namespace coilcalc {
@@ -11,17 +17,37 @@ namespace coilcalc {
 // cosine give +NaN there, silently.
 inline constexpr double trig_argument_limit = 9007199254740992.0;  // 2^53
 
-// +NaN for an argument of magnitude 2^53 or more, infinite or NaN.
-Watched sine(Watched x);
-Watched cosine(Watched x);
+// The NaN of sine, cosine and square root: quiet, sign bit clear.
+inline constexpr double positive_nan = std::numeric_limits<double>::quiet_NaN();
 
-// A NaN with its sign bit set writes "sqrt: DOMAIN error" to standard error
-// and gives +NaN; every other NaN gives +NaN silently. A number below zero
+template <typename Number>
+struct SineCosine {
+  Number sine;
+  Number cosine;
+};
+
+// Both +NaN for an argument of magnitude 2^53 or more, infinite or NaN.
+// Any other argument has a sine and cosine in [-1, 1]: no watched
+// condition, nothing to test.
+inline SineCosine<double> sine_cosine(double x) {
+  if (!std::isless(std::fabs(x), trig_argument_limit)) [[unlikely]] {
+    return {positive_nan, positive_nan};
+  }
+  const elementary::SineCosine both = elementary::sine_cosine(x);
+  return {both.sine, both.cosine};
+}
+SineCosine<Watched> sine_cosine(Watched x);
+
+// The machine's square root, exact for every finite argument.
+inline double square_root(double x) { return std::sqrt(x); }
+// A NaN with its sign bit set gives +NaN and one "sqrt: DOMAIN error" (the
+// watch counts it); every other NaN gives +NaN silently. A number below zero
 // (-0 is not) is invalid.
 Watched square_root(Watched x);
 
 // One-argument principal value: +-infinity gives +-pi/2, a NaN gives that
-// NaN, a zero keeps its sign.
-Watched arctangent(Watched x);
+// NaN, a zero keeps its sign. No watched condition is possible.
+inline double arctangent(double x) { return elementary::arctangent(x); }
+inline Watched arctangent(Watched x) { return {arctangent(x.value), x.watch}; }
 
 }  // namespace coilcalc

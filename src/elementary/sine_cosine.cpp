@@ -5,7 +5,9 @@
 //   sin(t + d) = S cos d + C sin d,   cos(t + d) = C cos d - S sin d,
 //
 // both of the form y = A cos d + B sin d. The leading part A + B d is exact
-// in two binary64 numbers; the rest is small enough for plain binary64.
+// in two binary64 numbers; the rest is small enough for plain binary64. The
+// pair sin x, cos x takes both from one reduction, one table row and one
+// series in d.
 //
 // Error bound of the fast path, relative to |y|, with u = 2^-53. For
 // sin(t + d), |A| <= 2 |y| (at j = 1) and |B d| <= |y|; for cos(t + d), whose
@@ -22,12 +24,15 @@
 // - the series A (cos d - 1) + B (sin d - d), at most |A| d^2/2 + |B d| d^2/6,
 //   in six roundings (coefficients included): 2^-72.2 |y| for sin(t + d),
 //   2^-73.4 |y| for cos(t + d); the cosine's series stops at d^4:
-//   2^-75.5 |A|; leaving out B d^2 rl / 2 (the low part of r in d^3):
-//   2^-75.8 |y|.
+//   2^-75.5 |A|; leaving out B d^2 rl / 2 (the low part of r in d^3), with
+//   |rl| below half an ulp of r plus |k pi_over_two_3| < 2^-61.3 (Cody-Waite
+//   does not renormalize): 2^-75.8 |y| + 2^-73.3 |y| for sin(t + d) (d^2
+//   <= 2^-22 where |y| >= 2^-11.1, and |d| <= |y| (1 + 2^-20) below),
+//   2^-83.8 |y| for cos(t + d).
 // - the sum of the corrections, below 2^-22.8 |A| + 2^-36 |B|, in two
 //   roundings that count: 2^-75.8 |A|; the products with the low parts of
 //   r, of d and of B: below 2^-85 |y|.
-// Total: below 2^-71.6 |y| for sin(t + d), 2^-72.7 |y| for cos(t + d)
+// Total: below 2^-71.2 |y| for sin(t + d), 2^-72.7 |y| for cos(t + d)
 // (measured: 2^-73.2). The rounding test allows 2^-71 |hi| and 2^-72.2 |hi|.
 
 #include "sine_cosine.h"
@@ -36,9 +41,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exact/bits.h"
 #include "double_double.h"
-#include "multiword.h"
+#include "exact/bits.h"
+#include "sine_cosine_reduction.h"
 #include "sine_cosine_tables.h"
 
 namespace coilcalc::elementary {
@@ -54,9 +59,14 @@ constexpr double to_integer = 0x1.8p52;          // adding it rounds to an integ
 constexpr double to_table_step = 0x1.8p42 - static_cast<double>(table_first) / (1 << table_step_log2);
 static_assert(table_first % 2 == 0);
 // The rounding test's bounds for sin(t + d) and cos(t + d), a little above
-// the proven ones: 2^-71 for 2^-71.6, 2^-72.2 for 2^-72.7.
+// the proven ones: 2^-71 for 2^-71.2, 2^-72.2 for 2^-72.7.
 constexpr double fast_error[2] = {0x1.0001p-71, 0x1.bp-73};
-constexpr int fast_reduction_words = 6;  // 160 bits after the point
+constexpr std::size_t fast_reduction_words = 3;  // 160 bits after the point
+
+// sin x = x within a quarter unit for |x| < 2^-26 (x^3/6 < 2^-54 |x|), and
+// cos x = 1 for |x| < 2^-27 (x^2/2 < 2^-55).
+constexpr double sine_is_x = 0x1p-26;
+constexpr double cosine_is_1 = 0x1p-27;
 
 // ax = k pi/2 + hi + lo (k = quadrant mod 4) within 2^-79 |hi + lo|.
 struct Reduction {
@@ -65,79 +75,133 @@ struct Reduction {
   unsigned quadrant;
 };
 
+// A fixed-point r as hi + lo: hi its leading 53 bits, exact, and lo the rest
+// rounded, within 2^-105 r of r.
+template <std::size_t Words>
+DoubleDouble to_double_double(const Fixed<Words>& r) {
+  constexpr int fraction = fraction_bits<Words>;
+  const Fixed<Words> high = r - r.low_bits(r.bit_length() - exact::binary64::precision);
+  return fast_two_sum(high.to_double(-fraction), (r - high).to_double(-fraction));
+}
+
 [[gnu::noinline]] Reduction reduce_in_words(double ax) {
-  const FixedReduction f = reduce_quadrant(ax, fast_reduction_words);
-  const DoubleDouble r = to_double_double(f.r, fast_reduction_words);
+  const QuadrantReduction<fast_reduction_words> f = reduce_quadrant<fast_reduction_words>(ax);
+  const DoubleDouble r = to_double_double(f.r);
   return f.negative ? Reduction{-r.hi, -r.lo, f.quadrant} : Reduction{r.hi, r.lo, f.quadrant};
 }
 
-// For ax > 1.5.
-[[gnu::always_inline]] inline Reduction reduce(double ax) {
-  if (ax < cody_waite_limit) {
-    // k pi_over_two_1 and k pi_over_two_2 are exact (k < 2^16, 37 bits),
-    // and so is ax - k pi_over_two_1 (Sterbenz); |k pi_over_two_2| < 2^-22.
-    const double k = (ax * two_over_pi + to_integer) - to_integer;
-    const double a = ax - k * pi_over_two_1;
-    if (std::fabs(a) >= cody_waite_smallest) {
-      const DoubleDouble s = fast_two_sum(a, -(k * pi_over_two_2));
-      const DoubleDouble r = fast_two_sum(s.hi, s.lo - k * pi_over_two_3);
-      return {r.hi, r.lo, static_cast<unsigned>(k)};
-    }
+// Cody-Waite, for 1.5 < ax < 2^16: false when the remainder is too small
+// for it. k pi_over_two_1 and k pi_over_two_2 are exact (k < 2^16, 37
+// bits), and so is ax - k pi_over_two_1 (Sterbenz); |k pi_over_two_2| <
+// 2^-22. lo is not renormalized: it may exceed half an ulp of hi by
+// |k pi_over_two_3| < 2^-61.3.
+[[gnu::always_inline]] inline bool reduce_cody_waite(double ax, Reduction& r) {
+  const double k = (ax * two_over_pi + to_integer) - to_integer;
+  const double a = ax - k * pi_over_two_1;
+  if (!(std::fabs(a) >= cody_waite_smallest)) {
+    return false;
   }
-  return reduce_in_words(ax);
+  const DoubleDouble s = fast_two_sum(a, -(k * pi_over_two_2));
+  r = {s.hi, s.lo - k * pi_over_two_3, static_cast<unsigned>(k)};
+  return true;
+}
+
+// One of sin t and cos t: a high part of 26 bits, the nearest binary64 to
+// the rest, and their rounded sum.
+struct Factor {
+  double high;
+  double rest;
+  double value;
+};
+
+// r = t + d (+ rl) with t = j / 1024 the nearest to rh (the ties at +-2^-11
+// go to t = 0), so that an |rh| below 2^-11 keeps t = 0 and d = rh - t is
+// exact, |d| <= 2^-11; and what sin r and cos r both need of d.
+struct Point {
+  Factor sine_t;
+  Factor cosine_t;
+  double d;
+  double d1;  // d = d1 + d2, d1 of 26 bits so that a 26-bit high part times d1 is exact; |d2| < 2^-25 |d|
+  double d2;
+  double dd;           // d^2
+  double cosine_part;  // (cos d - 1) / d^2 = -1/2 + d^2 / 24
+  double sine_part;    // (sin d - d) / d^2 = d (-1/6 + d^2 / 120)
+};
+
+[[gnu::always_inline]] inline Point point_of(double rh) {
+  const double v = rh + to_table_step;
+  const double t = v - to_table_step;
+  const double* entry = sine_cosine_table[bit_cast<std::uint64_t>(v) & 0xfff];
+  const double d = rh - t;
+  const double d1 = truncated_to<26>(d);
+  const double dd = d * d;
+  return {{entry[0], entry[1], entry[0] + entry[1]},
+          {entry[2], entry[3], entry[2] + entry[3]},
+          d,
+          d1,
+          d - d1,
+          dd,
+          -0.5 + dd * cosine_4,
+          d * (sine_3 + dd * sine_5)};
+}
+
+// y = A cos d + B sin d, with B = -b when Minus, else b; plus rl times the
+// derivative B - A d when Reduced. The bound is relative_error times hi,
+// negative with it.
+template <bool Reduced, bool Minus>
+[[gnu::always_inline]] inline FastSum combine(const Point& p, const Factor& a, const Factor& b, double rl,
+                                              double relative_error) {
+  constexpr double sign = Minus ? -1.0 : 1.0;                           // a product with it is exact
+  const DoubleDouble s = fast_two_sum(a.high, sign * (b.high * p.d1));  // the product is exact
+  const double series = p.dd * (a.value * p.cosine_part + sign * (b.value * p.sine_part));
+  double small = (s.lo + sign * (b.high * p.d2)) + sign * (b.rest * p.d);
+  if (Reduced) {
+    small += (sign * b.value - a.value * p.d) * rl;
+  }
+  const double c = (small + a.rest) + series;
+  const DoubleDouble y = fast_two_sum(s.hi, c);
+  return {y.hi, y.lo, y.hi * relative_error};
+}
+
+// sin(t + d) = S cos d + C sin d.
+template <bool Reduced>
+[[gnu::always_inline]] inline FastSum sine_of(const Point& p, double rl) {
+  return combine<Reduced, false>(p, p.sine_t, p.cosine_t, rl, fast_error[0]);
+}
+
+// cos(t + d) = C cos d - S sin d.
+template <bool Reduced>
+[[gnu::always_inline]] inline FastSum cosine_of(const Point& p, double rl) {
+  return combine<Reduced, true>(p, p.cosine_t, p.sine_t, rl, fast_error[1]);
 }
 
 // sin(rh + rl + k pi/2) for k = quadrant; rl = 0 and rh >= 0 when not Reduced.
-// The bound is negative with the result.
 template <bool Reduced>
 [[gnu::always_inline]] inline FastSum evaluate(double rh, double rl, unsigned quadrant) {
-  const bool cosine_of_r = (quadrant & 1) != 0;
-  const bool negative = (quadrant & 2) != 0;
-  // r = t + d + rl with t = j / 1024 the nearest to rh (the ties at +-2^-11
-  // go to t = 0), so that an |rh| below 2^-11 keeps t = 0 and d = rh - t is
-  // exact, |d| <= 2^-11. d = d1 + d2 with d1 of 26 bits, so that B's 26-bit
-  // high part times d1 is exact; |d2| <= 2^-26 |d|.
-  const double v = rh + to_table_step;
-  const double t = v - to_table_step;
-  const auto row = static_cast<std::size_t>(bit_cast<std::uint64_t>(v) & 0xfff);
-  const double d = rh - t;
-  const double d1 = split(d).hi;
-  const double d2 = d - d1;
-  const double* entry = sine_cosine_table[row];
-  // sin: A = S, B = C; cos: A = C, B = -S. Each as a 26-bit high part and a rest.
-  double a_high = entry[0];
-  double a_rest = entry[1];
-  double b_high = entry[2];
-  double b_rest = entry[3];
-  if (cosine_of_r) {
-    a_high = entry[2];
-    a_rest = entry[3];
-    b_high = -entry[0];
-    b_rest = -entry[1];
-  }
-  const DoubleDouble s = fast_two_sum(a_high, b_high * d1);  // the product is exact
-  const double a = a_high + a_rest;
-  const double b = b_high + b_rest;
-  // A (cos d - 1) + B (sin d - d)
-  const double dd = d * d;
-  const double series = dd * (a * (-0.5 + dd * cosine_4) + b * d * (sine_3 + dd * sine_5));
-  double small = (s.lo + b_high * d2) + b_rest * d;
-  if (Reduced) {
-    small += (b - a * d) * rl;  // the derivative of y at d, B - A d, carries rl
-  }
-  const double c = (small + a_rest) + series;
-  const DoubleDouble y = fast_two_sum(s.hi, c);
-  const double bound = y.hi * fast_error[quadrant & 1];
-  return negative ? FastSum{-y.hi, -y.lo, bound} : FastSum{y.hi, y.lo, bound};
+  const Point p = point_of(rh);
+  const FastSum y = (quadrant & 1) != 0 ? cosine_of<Reduced>(p, rl) : sine_of<Reduced>(p, rl);
+  return (quadrant & 2) != 0 ? FastSum{-y.hi, -y.lo, -y.bound} : y;
 }
 
-// sin ax for shift 0, cos ax for shift 1 (cos x = sin(x + pi/2)).
+// The rounded hi + lo, when every value within the bound rounds alike.
+[[gnu::always_inline]] inline bool rounded(const FastSum& sum, double& result) {
+  const double below = sum.hi + (sum.lo - sum.bound);
+  const double above = sum.hi + (sum.lo + sum.bound);
+  result = below;
+  return below == above;
+}
+
+// sin ax for shift 0, cos ax for shift 1 (cos x = sin(x + pi/2)), with
+// whichever reduction ax needs.
 template <unsigned Shift>
 [[gnu::always_inline]] inline FastSum fast(double ax) {
   if (ax <= unreduced_limit) {
     return evaluate<false>(ax, 0, Shift);
   }
-  const Reduction r = reduce(ax);
+  Reduction r{};
+  if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) {
+    r = reduce_in_words(ax);
+  }
   return evaluate<true>(r.hi, r.lo, r.quadrant + Shift);
 }
 
@@ -146,53 +210,58 @@ template <unsigned Shift>
 // the one before times r^2 / (k (k + 1)), so every partial sum lies between
 // 0 and the first term. Each term is within 1.4 U of its value, and below U
 // when the loop stops.
-Fixed alternating_series(const Fixed& r, const Fixed& first_term, std::uint32_t first_k, int n) {
-  const Fixed r2 = multiply(r, r, n);
-  Fixed term = first_term;
-  Fixed sum = first_term;
+template <std::size_t Words>
+Fixed<Words> alternating_series(const Fixed<Words>& r, const Fixed<Words>& first_term, std::uint32_t first_k) {
+  constexpr int fraction = fraction_bits<Words>;
+  const Fixed<Words> r2 = truncated_product(r, r, fraction);
+  Fixed<Words> term = first_term;
+  Fixed<Words> sum = first_term;
   bool subtract_next = true;
-  for (std::uint32_t k = first_k; !is_zero(term, n); k += 2) {
-    term = divide(multiply(term, r2, n), k * (k + 1), n);
-    sum = subtract_next ? subtract(sum, term, n) : add(sum, term, n);
+  for (std::uint32_t k = first_k; !term.is_zero(); k += 2) {
+    term = truncated_product(term, r2, fraction);
+    term.divide(k * (k + 1));
+    sum = subtract_next ? sum - term : sum + term;
     subtract_next = !subtract_next;
   }
   return sum;
 }
 
-Fixed sine_series(const Fixed& r, int n) { return alternating_series(r, r, 2, n); }
+template <std::size_t Words>
+Fixed<Words> sine_series(const Fixed<Words>& r) {
+  return alternating_series(r, r, 2);
+}
 
-Fixed cosine_series(const Fixed& r, int n) {
-  Fixed one;
-  one.word[0] = 1;
-  return alternating_series(r, one, 1, n);
+template <std::size_t Words>
+Fixed<Words> cosine_series(const Fixed<Words>& r) {
+  return alternating_series(r, one<Words>(), 1);
+}
+
+// One precision of Ziv's loop: whether the bound decides the rounding, and
+// the result it gives. The series take at most 250 terms at the largest
+// precision: with the reduction's 4 U the result is within 1024 U.
+template <std::size_t Words>
+bool slow_at(double ax, unsigned shift, double& result) {
+  constexpr int fraction = fraction_bits<Words>;
+  const QuadrantReduction<Words> reduction = reduce_quadrant<Words>(ax);
+  const unsigned quadrant = reduction.quadrant + shift;
+  const bool cosine_of_r = (quadrant & 1) != 0;
+  const bool negative = ((quadrant & 2) != 0) != (reduction.negative && !cosine_of_r);
+  const Fixed<Words> y = cosine_of_r ? cosine_series(reduction.r) : sine_series(reduction.r);
+  const Fixed<Words> error(1024);
+  const double low = (y - error).to_double(-fraction);
+  result = negative ? -low : low;
+  return low == (y + error).to_double(-fraction);
 }
 
 // Ziv's loop: sin and cos of a nonzero binary64 are never a midpoint, so
-// some precision decides. The series take at most 250 terms at the largest
-// precision: with the reduction's 4 U the result is within 1024 U.
+// some precision decides: 288, 608 and then 1504 bits after the point.
 [[gnu::noinline]] double slow(double ax, unsigned shift) {
   double result = 0;
-  for (const int n : {10, 20, max_words}) {
-    const FixedReduction reduction = reduce_quadrant(ax, n);
-    const unsigned quadrant = reduction.quadrant + shift;
-    const bool cosine_of_r = (quadrant & 1) != 0;
-    const bool negative = ((quadrant & 2) != 0) != (reduction.negative && !cosine_of_r);
-    const Fixed y = cosine_of_r ? cosine_series(reduction.r, n) : sine_series(reduction.r, n);
-    Fixed error;
-    error.word[n - 1] = 1024;
-    const double low = round_to_double(subtract(y, error, n), n);
-    result = negative ? -low : low;
-    if (low == round_to_double(add(y, error, n), n)) {
-      break;
-    }
+  if (!slow_at<5>(ax, shift, result) && !slow_at<10>(ax, shift, result)) {
+    slow_at<24>(ax, shift, result);
   }
   return result;
 }
-
-// sin x = x within a quarter unit for |x| < 2^-26 (x^3/6 < 2^-54 |x|), and
-// cos x = 1 for |x| < 2^-27 (x^2/2 < 2^-55).
-constexpr double sine_is_x = 0x1p-26;
-constexpr double cosine_is_1 = 0x1p-27;
 
 // For the tests, with the bound made positive.
 FastSum with_sign(FastSum sum, bool negative) {
@@ -200,7 +269,31 @@ FastSum with_sign(FastSum sum, bool negative) {
   return negative ? FastSum{-sum.hi, -sum.lo, bound} : FastSum{sum.hi, sum.lo, bound};
 }
 
-bool rounds_one_way(const FastSum& sum) { return sum.hi + (sum.lo - sum.bound) == sum.hi + (sum.lo + sum.bound); }
+// The paths the common one leaves: the multi-word reduction (|x| >= 2^16,
+// or a remainder below 2^-22), and a result the fast path left undecided.
+[[gnu::noinline]] double far_sine(double x) {
+  double y = 0;
+  return rounded(fast<0>(std::fabs(x)), y) ? (x < 0 ? -y : y) : slow_sine(x);
+}
+
+[[gnu::noinline]] double far_cosine(double x) {
+  double y = 0;
+  return rounded(fast<1>(std::fabs(x)), y) ? y : slow_cosine(x);
+}
+
+[[gnu::noinline]] SineCosine each_alone(double x) { return {sine(x), cosine(x)}; }
+
+// Out of line: g++ 12 assembles the pair in memory on every path of a
+// function that also returns one with a constant.
+[[gnu::noinline]] SineCosine sine_cosine_of_tiny(double x) { return {x, 1}; }
+
+// sin r and cos r from one table row and one series in d, rounded, when
+// the bounds decide both.
+template <bool Reduced>
+[[gnu::always_inline]] inline bool rounded_pair(double rh, double rl, double& s, double& c) {
+  const Point p = point_of(rh);
+  return rounded(sine_of<Reduced>(p, rl), s) && rounded(cosine_of<Reduced>(p, rl), c);
+}
 
 }  // namespace
 
@@ -208,29 +301,96 @@ FastSum fast_sine(double x) { return with_sign(fast<0>(std::fabs(x)), x < 0); }
 
 FastSum fast_cosine(double x) { return with_sign(fast<1>(std::fabs(x)), false); }
 
-bool decides_rounding(const FastSum& sum) { return rounds_one_way(sum); }
+bool decides_rounding(const FastSum& sum) {
+  double result = 0;
+  return rounded(sum, result);
+}
 
-double slow_sine(double x) { return x < 0 ? -slow(-x, 0) : slow(x, 0); }
+// Out of line, so that the paths that end in them need no stack frame.
+[[gnu::noinline]] double slow_sine(double x) { return x < 0 ? -slow(-x, 0) : slow(x, 0); }
 
-double slow_cosine(double x) { return slow(std::fabs(x), 1); }
+[[gnu::noinline]] double slow_cosine(double x) { return slow(std::fabs(x), 1); }
 
+// The common path has no call but in tail position, so that it needs no
+// stack frame.
 double sine(double x) {
   const double ax = std::fabs(x);
-  if (ax <= unreduced_limit && ax < sine_is_x) {  // one comparison for the reduced arguments
-    return x;
+  FastSum sum{};
+  if (ax <= unreduced_limit) {
+    if (ax < sine_is_x) {
+      return x;
+    }
+    sum = evaluate<false>(ax, 0, 0);
+  } else {
+    Reduction r{};
+    if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) [[unlikely]] {
+      return far_sine(x);
+    }
+    sum = evaluate<true>(r.hi, r.lo, r.quadrant);
   }
-  const FastSum sum = fast<0>(ax);
-  const double y = rounds_one_way(sum) ? sum.hi + sum.lo : slow(ax, 0);
+  double y = 0;
+  if (!rounded(sum, y)) [[unlikely]] {
+    return slow_sine(x);
+  }
   return x < 0 ? -y : y;
 }
 
 double cosine(double x) {
   const double ax = std::fabs(x);
-  if (ax <= unreduced_limit && ax < cosine_is_1) {
-    return 1;
+  FastSum sum{};
+  if (ax <= unreduced_limit) {
+    if (ax < cosine_is_1) {
+      return 1;
+    }
+    sum = evaluate<false>(ax, 0, 1);
+  } else {
+    Reduction r{};
+    if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) [[unlikely]] {
+      return far_cosine(x);
+    }
+    sum = evaluate<true>(r.hi, r.lo, r.quadrant + 1);
   }
-  const FastSum sum = fast<1>(ax);
-  return rounds_one_way(sum) ? sum.hi + sum.lo : slow(ax, 1);
+  double y = 0;
+  if (!rounded(sum, y)) [[unlikely]] {
+    return slow_cosine(x);
+  }
+  return y;
+}
+
+// sin x and cos x are sin r and cos r turned k quarter turns for
+// |x| = r + k pi/2, k = quadrant.
+SineCosine sine_cosine(double x) {
+  const double ax = std::fabs(x);
+  double s = 0;
+  double c = 0;
+  unsigned quadrant = 0;
+  bool decided = false;
+  if (ax <= unreduced_limit) {
+    if (ax < cosine_is_1) {
+      return sine_cosine_of_tiny(x);
+    }
+    decided = rounded_pair<false>(ax, 0, s, c);
+  } else {
+    Reduction r{};
+    if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) [[unlikely]] {
+      return each_alone(x);
+    }
+    decided = rounded_pair<true>(r.hi, r.lo, s, c);
+    quadrant = r.quadrant;
+  }
+  if (!decided) [[unlikely]] {
+    return each_alone(x);
+  }
+  if ((quadrant & 1) != 0) {
+    const double turned = s;
+    s = c;
+    c = -turned;
+  }
+  if ((quadrant & 2) != 0) {
+    s = -s;
+    c = -c;
+  }
+  return {x < 0 ? -s : s, c};
 }
 
 }  // namespace coilcalc::elementary

@@ -9,6 +9,13 @@ namespace coilcalc::elementary {
 double sine(double x);
 double cosine(double x);
 
+// Both of one argument, for less than the two calls cost.
+struct SineCosine {
+  double sine;
+  double cosine;
+};
+SineCosine sine_cosine(double x);
+
 // The two paths, open to the tests. The fast one gives the function as
 // hi + lo within `bound`, for 2^-27 <= |x| < 2^53.
 struct FastSum {

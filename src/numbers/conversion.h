@@ -25,14 +25,25 @@ struct DecimalToken {
   std::int64_t dropped_integer_digits = 0;  // digits dropped before the point
 };
 
+// The text rules of a decimal answer: white space, one sign, INF and NAN
+// right after a sign, digits with at most one point, an exponent part.
 DecimalToken tokenize_decimal(std::string_view answer);
 
-// Scales the kept digits once in the 80-bit extended format and rounds to
-// double. The one fault possible here is an overflow of the extended format.
-double scale_decimal(const DecimalToken& token);
+// A decimal answer's value, or the overflow of the extended format, the one
+// fault possible here (the console then stops with "Overflow").
+struct Conversion {
+  double value;
+  bool overflow;
+};
 
-// The two in one, the token kept in registers.
-double convert_decimal(std::string_view answer);
+// The token's value: a plain decimal (no exponent part, at most four
+// decimals, below 2^53) as one binary64 division, every other number by its
+// kept digits scaled once in the 80-bit extended format and rounded to
+// double.
+Conversion scale_decimal(const DecimalToken& token);
+
+// The two in one.
+Conversion convert_decimal(std::string_view answer);
 
 // The continue answer as the 16-bit loop control: digits accumulated in 32
 // bits with wrap-around, negated after a minus sign, low 16 bits kept.

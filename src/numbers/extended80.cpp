@@ -3,18 +3,88 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <limits>
+
+#include "exact/rounding.h"
+#include "exact/unsigned.h"
 
 namespace coilcalc::extended80 {
 namespace {
 
-__extension__ using uint128 = unsigned __int128;
+using exact::uint128;
+using exact::extended::integer_bit;
+using exact::extended::max_exponent;
+using exact::extended::min_exponent;
 
-constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t low_32_bits = 0xffffffff;
-// The exponents of the integer bit of normal values, unbiased.
-constexpr int min_exponent = 1 - exponent_bias;
-constexpr int max_exponent = exponent_bias;
+
+// The quotient of two numbers, the divisor's trailing zeros shifted out,
+// and the remainder.
+struct Division {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+  std::uint64_t divisor;
+
+  // Whether the remainder rounds the quotient to nearest up. For a quotient
+  // of two significands it is never exactly half the divisor, which would
+  // take more factors of two in the divisor than its 64 bits hold; and a
+  // quotient of 64 bits all set never rounds up, so no carry leaves them.
+  [[nodiscard]] constexpr bool rounds_up() const { return remainder > divisor - remainder; }
+};
+
+// (top x 2^32 + low) / divisor, as exact::divide_by_short gives it.
+constexpr Division divide_by_short(std::uint64_t top, std::uint64_t low, std::uint64_t divisor) {
+  const exact::ShortQuotient q = exact::divide_by_short(top, low, divisor);
+  return {q.quotient, q.remainder, divisor};
+}
+
+// The short path of scale_to_double, for the powers of everyday answers: an
+// integer, exact, or decimals, digits / 10^n for n up to 13. 10^n is
+// 5^n x 2^n with 5^n below 2^31: its significand ends in 33 zeros or more,
+// so that a numerator shifted by 31 bits at most stays in 96 bits, and the
+// quotient takes two 64-bit divisions. Both operands are normal and the
+// result lies far inside both ranges: the roundings need no range checks.
+constexpr int short_power_limit = 13;
+
+struct ShortPower {
+  std::uint64_t significand;  // of 10^n
+  std::uint64_t odd;          // 5^n
+  int shift;                  // of a numerator that is not the smaller significand
+  int exponent;               // of 10^n
+};
+
+using ShortPowers = std::array<ShortPower, 14>;  // 10^0 to 10^short_power_limit
+static_assert(std::tuple_size_v<ShortPowers> == short_power_limit + 1);
+
+constexpr ShortPowers make_short_powers() {
+  ShortPowers powers{};
+  std::uint64_t power = 1;
+  for (ShortPower& entry : powers) {
+    const int lead = std::countl_zero(power);
+    const std::uint64_t significand = power << lead;
+    const int zeros = std::countr_zero(significand);
+    entry = {significand, significand >> zeros, 63 - zeros, 63 - lead};
+    power *= 10;
+  }
+  return powers;
+}
+
+constexpr ShortPowers short_powers = make_short_powers();
+
+// digits x 10^-n for nonzero digits and 0 <= n <= short_power_limit, as
+// scale_to_double gives it.
+constexpr double scale_short(std::uint64_t digits, int n) {
+  const int lead = std::countl_zero(digits);
+  const std::uint64_t significand = digits << lead;
+  if (n == 0) {
+    return exact::round_normal_to_double(significand, -lead);
+  }
+  const ShortPower& divisor = short_powers[static_cast<std::size_t>(n)];
+  const int smaller = significand < divisor.significand ? 1 : 0;
+  const int shift = divisor.shift + smaller;  // 0 to 31
+  const Division q = divide_by_short(significand >> (32 - shift), (significand << shift) & 0xffffffff, divisor.odd);
+  return exact::round_normal_to_double(q.quotient + static_cast<std::uint64_t>(q.rounds_up()),
+                                       -lead - divisor.exponent - smaller);
+}
 
 // A finite nonzero value with its integer bit set, subnormals shifted up:
 // significand x 2^(exponent - 63).
@@ -74,47 +144,17 @@ constexpr Value round(uint128 m, int exponent) {
   return {significand, static_cast<std::uint16_t>(biased)};
 }
 
-// A power of ten exactly, in little-endian 64-bit words, at compile time:
-// 10^4928, the largest table entry, has 16,371 bits.
-class ExactInteger {
- public:
-  constexpr explicit ExactInteger(std::uint64_t n) { words_[0] = n; }
+// 10^4928, the largest power the tables hold exactly, has 16,371 bits.
+using PowerInteger = exact::Unsigned<256>;
 
-  constexpr void multiply(std::uint64_t factor) {
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < size_; ++i) {
-      const uint128 product = uint128{words_[i]} * factor + carry;
-      words_[i] = static_cast<std::uint64_t>(product);
-      carry = static_cast<std::uint64_t>(product >> 64);
-    }
-    if (carry != 0) {
-      words_[size_++] = carry;
-    }
-  }
-
-  // The value rounded once to the format (all of them normal).
-  [[nodiscard]] constexpr Value rounded() const {
-    const auto word = [&](std::size_t from_top) { return from_top < size_ ? words_[size_ - 1 - from_top] : 0; };
-    const int lead = std::countl_zero(word(0));
-    // The top 128 bits from the leading one, and whether any below is set.
-    uint128 top = (uint128{word(0)} << 64 | word(1)) << lead;
-    std::uint64_t rest = word(2);
-    if (lead != 0) {
-      top |= rest >> (64 - lead);
-      rest <<= lead;
-    }
-    bool sticky = rest != 0;
-    for (std::size_t i = 3; i < size_; ++i) {
-      sticky = sticky || word(i) != 0;
-    }
-    const int bit_length = static_cast<int>(64 * size_) - lead;
-    return round(top | static_cast<uint128>(sticky), bit_length - 1);
-  }
-
- private:
-  std::array<std::uint64_t, 258> words_{};
-  std::size_t size_ = 1;
-};
+// An integer rounded once to the format (all of them normal): its leading
+// 128 bits, and whether any below is set.
+constexpr Value rounded(const PowerInteger& n) {
+  const int length = n.bit_length();
+  const int cut = length - 128;
+  const uint128 top = uint128{n.bits_at(cut + 64)} << 64 | n.bits_at(cut);
+  return round(top | static_cast<uint128>(n.any_below(cut)), length - 1);
+}
 
 struct PowerTables {
   std::array<Value, 32> small;   // 10^0 to 10^31, exact up to 10^27
@@ -123,18 +163,17 @@ struct PowerTables {
 
 constexpr PowerTables make_power_tables() {
   PowerTables tables{};
-  ExactInteger power(1);
+  PowerInteger power(1);
   for (Value& entry : tables.small) {
-    entry = power.rounded();
-    power.multiply(10);
+    entry = rounded(power);
+    power = power * 10;
   }
   constexpr std::uint64_t ten_to_16 = 10'000'000'000'000'000;
-  power = ExactInteger(1);
+  power = PowerInteger(1);
   for (std::size_t i = 0; i < tables.large.size(); ++i) {
-    tables.large[i] = power.rounded();
+    tables.large[i] = rounded(power);
     if (i + 1 < tables.large.size()) {
-      power.multiply(ten_to_16);
-      power.multiply(ten_to_16);
+      power = power * ten_to_16 * ten_to_16;
     }
   }
   return tables;
@@ -214,23 +253,10 @@ Value scale(std::uint64_t digits, int power) {
 }
 
 double to_double(Value x) {
-  constexpr int double_max_exponent = 1023;
-  constexpr int double_min_exponent = -1022;
-  const int exponent = x.biased_exponent - exponent_bias;
-  if (exponent >= double_min_exponent && exponent <= double_max_exponent) {
-    return round_normal_to_double(x.significand, exponent);
-  }
-  if (exponent > double_max_exponent) {
-    return std::numeric_limits<double>::infinity();  // the extended infinity too
-  }
-  if (x.significand == 0) {
-    return 0.0;
-  }
-  // Subnormal: the value in units of 2^-1074, rounded once; rounding up from
-  // the largest subnormal gives the smallest normal double's bits.
-  const Normalized v = normalize(x);
-  const int shift = double_min_exponent - 52 + 63 - v.exponent;
-  return bit_cast<double>(round_high_half(shift_right_sticky(uint128{v.significand} << 64, shift)));
+  // The subnormals share the exponent of biased 1; the infinity lies beyond
+  // the doubles, as the largest finite values do.
+  const int biased = x.biased_exponent == 0 ? 1 : x.biased_exponent;
+  return exact::round_to_double(x.significand, biased - exponent_bias - (exact::extended::significand_width - 1));
 }
 
 namespace {

@@ -75,7 +75,7 @@ inline std::optional<double> scale_decimal(const DecimalToken& token) {
   constexpr double largest = DBL_MAX;
   const auto signed_value = [&](double magnitude) { return token.negative ? -magnitude : magnitude; };
   if (token.kind != DecimalToken::Kind::number) {
-    return coilcalc::scale_decimal(token);  // no arithmetic: INF, NAN and no number
+    return coilcalc::scale_decimal(token).value;  // no arithmetic: INF, NAN and no number
   }
   if (token.exponent > extended_exponent_limit) {
     return signed_value(largest);
