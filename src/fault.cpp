@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/platform.h"
+
 namespace coilcalc::fault {
 namespace {
 
 constexpr std::string_view termination_line = "Abnormal program termination\r\n";
 static_assert(termination_line.size() == 30);
+constexpr std::string_view square_root_message = "sqrt: DOMAIN error\n";
 
 void default_flush() {}
 
@@ -25,21 +28,21 @@ FlushAction flush_action = default_flush;
 
 }  // namespace
 
-double non_finite_result(Operation operation, double a, double b, double result) {
+NonFinite classify(Operation operation, double a, double b, double result) {
   if (std::isnan(result)) {
     if (std::isnan(a)) {
-      return a;
+      return {std::nullopt, a};
     }
-    if (std::isnan(b)) {
-      return b;
+    if (operation != Operation::square_root && std::isnan(b)) {
+      return {std::nullopt, b};
     }
-    stop(Condition::invalid);
+    return {Condition::invalid, result};
   }
-  if (std::isfinite(a) && std::isfinite(b)) {
+  if (std::isfinite(a) && (operation == Operation::square_root || std::isfinite(b))) {
     // A finite nonzero dividend: zero over zero is a NaN, invalid above.
-    stop(operation == Operation::divide && b == 0 ? Condition::divide_by_zero : Condition::overflow);
+    return {operation == Operation::divide && b == 0 ? Condition::divide_by_zero : Condition::overflow, result};
   }
-  return result;
+  return {std::nullopt, result};
 }
 
 std::string_view fault_line(Condition condition) {
@@ -68,18 +71,24 @@ void set_flush_action(FlushAction action) { flush_action = action != nullptr ? a
 void flush_output() { flush_action(); }
 
 void write_stderr(std::string_view bytes) {
+  const WriteCall write = platform::write_call(STDERR_FILENO);
   while (!bytes.empty()) {
-    // The lines are short: the count fits the unsigned count of msvcrt's
-    // write as well.
-    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), static_cast<unsigned>(bytes.size()));
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;  // nowhere left to report to
+    const ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    // An error, or a write that made no progress, which a retry would not
+    // mend: nowhere left to report to.
+    if (written <= 0) {
+      return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+void write_square_root_message() {
+  flush_output();
+  write_stderr(square_root_message);
 }
 
 }  // namespace coilcalc::fault

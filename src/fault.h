@@ -6,6 +6,7 @@
 // results and subnormal operands pass silently.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace coilcalc::fault {
@@ -13,7 +14,7 @@ namespace coilcalc::fault {
 enum class Condition { invalid, divide_by_zero, overflow };
 
 // The binary64 operations under the watch (watched.h).
-enum class Operation { add, subtract, multiply, divide };
+enum class Operation { add, subtract, multiply, divide, square_root };
 
 inline constexpr int exit_status = 3;
 
@@ -25,23 +26,27 @@ inline constexpr int exit_status = 3;
 // since no operation here makes a signalling NaN, the operands and the result
 // tell which one was raised:
 // - a NaN from operands that are not NaN: invalid (0/0, inf - inf, 0 * inf,
-//   inf / inf);
+//   inf / inf, the square root of a number below zero);
 // - an infinity from finite operands: division by zero for a division whose
 //   divisor is zero, otherwise overflow;
 // - a NaN from a NaN operand, or an infinity from an infinite one: exact, no
 //   condition.
 // This is what the flags name on x86-64 (shown by a test there), and what
 // they cannot name on platforms without them.
-//
-// Called after an operation whose rounded result `result` is not finite:
-// stops the run if the operation raised a watched condition; otherwise
-// returns the value to go on with. That is the result itself for an
-// infinity, and for a NaN the first NaN operand, left before right, with its
-// sign and payload: what x86-64 hardware gives for operands in order, here
-// made the rule on every machine, whose own NaN results differ (a canonical
-// +NaN on riscv64, the other operand where a compiler swaps a commutative
-// operation's operands).
-double non_finite_result(Operation operation, double a, double b, double result);
+struct NonFinite {
+  std::optional<Condition> condition;  // the watched condition raised, if any
+  // The value to go on with: the result itself for an infinity, and for a
+  // NaN the first NaN operand, left before right, with its sign and payload:
+  // what x86-64 hardware gives for operands in order, here made the rule on
+  // every machine, whose own NaN results differ (a canonical +NaN on
+  // riscv64, the other operand where a compiler swaps a commutative
+  // operation's operands).
+  double value;
+};
+
+// For an operation whose rounded result `result` is not finite (the square
+// root takes its argument as `a`).
+NonFinite classify(Operation operation, double a, double b, double result);
 
 // Flushes the waiting standard output, writes the two lines to standard error
 // and ends the process. Never returns.
@@ -63,5 +68,9 @@ void flush_output();
 
 // Writes bytes to standard error, retrying interrupted and short writes.
 void write_stderr(std::string_view bytes);
+
+// "sqrt: DOMAIN error", after the waiting standard output: the square root
+// of a NaN with its sign bit set writes it, and the run goes on.
+void write_square_root_message();
 
 }  // namespace coilcalc::fault

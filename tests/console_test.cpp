@@ -1,16 +1,21 @@
 // The console streams with memory behind their system calls: every byte
 // written goes out once and in order, whatever counts the write call
-// returns, and answers keep their bytes wherever a block of input ends.
+// returns, and answers keep their bytes wherever a block of input ends; one
+// set of answer rules for blocks of input, the line editor's lines and a
+// whole line as the page hands it over.
 
 #include "console/console.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +102,24 @@ TEST(Output, EveryByteGoesOutOnceInOrderWhateverTheWriteCallTakes) {
       // A number where the buffer has little room left.
       guarded->output.write_number(1.5);
       expected += " 1.500";
+      // As much of it as a padded text holds, copied in whole blocks, and
+      // as the pieces around numbers.
+      const std::string text = piece.substr(0, PaddedText::capacity - 1);
+      const std::array<PaddedText, 3> pieces = {PaddedText{text}, PaddedText{"<", text}, PaddedText{">"}};
+      guarded->output.write(pieces[0]);
+      expected += text;
+      const std::array<double, 2> numbers = {-2.5, 1000};
+      guarded->output.write_with_numbers(pieces, numbers);
+      expected += text + "-2.500<" + text + "1000.000>";
     }
+    // More pieces and numbers than the whole buffer holds.
+    const std::vector<PaddedText> many(400, PaddedText{pattern(PaddedText::capacity, seed)});
+    const std::vector<double> numbers(many.size() - 1, 0.25);
+    guarded->output.write_with_numbers(many, numbers);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      expected += std::string(many[i].view()) + " 0.250";
+    }
+    expected += many.back().view();
     guarded->output.flush();
     EXPECT_TRUE(sink.received == expected) << sink.received.size() << " bytes out of " << expected.size();
     EXPECT_FALSE(sink.read_outside);
@@ -121,6 +143,8 @@ ssize_t fake_read(int /*fd*/, void* buffer, std::size_t size) {
 
 ssize_t discard_write(int /*fd*/, const void* /*buffer*/, std::size_t size) { return static_cast<ssize_t>(size); }
 
+const PaddedText no_prompt{};
+
 TEST(LineReader, AnswersOfSeventyEightToEightyBytesAtABlockEdge) {
   // Spaces and then digits, so that the value shows which bytes were kept:
   // the 79th byte is the last one that counts.
@@ -142,15 +166,150 @@ TEST(LineReader, AnswersOfSeventyEightToEightyBytesAtABlockEdge) {
       auto output = std::make_unique<Output>(1, discard_write);
       auto reader = std::make_unique<LineReader>(0, fake_read, *output);
       for (int i = 0; i < 2; ++i) {
-        const std::optional<Answer> read = reader->ask(ask_r1, "");
+        const std::optional<std::string_view> read = reader->ask(ask_r1, no_prompt);
         ASSERT_TRUE(read.has_value());
-        // Inside its storage, zero-terminated.
-        ASSERT_LT(read->size, read->bytes.size());
-        EXPECT_EQ('\0', read->bytes[read->size]);
-        EXPECT_EQ(kept, read->view());
-        EXPECT_EQ(c.value, convert_decimal(read->view()));
+        EXPECT_EQ(kept, *read);
+        EXPECT_EQ(c.value, convert_decimal(*read).value);
       }
-      EXPECT_FALSE(reader->ask(ask_r2, "").has_value());
+      EXPECT_FALSE(reader->ask(ask_r2, no_prompt).has_value());
+    }
+  }
+}
+
+// One line of input and what it makes of the answer to its question.
+struct LineCase {
+  const char* name;
+  std::string line;                   // without its line feed
+  std::optional<std::string> answer;  // none: the input ends without one
+  bool ends_input = false;            // a 1A in the line ends the input
+};
+
+const LineCase line_cases[] = {
+    {"an empty line is an empty answer", "", "", false},
+    {"digits", "10", "10", false},
+    {"carriage returns dropped wherever they stand", "\r1\r0\r", "10", false},
+    {"a line of a carriage return only is an empty answer", "\r", "", false},
+    {"the first 79 bytes kept", std::string(79, '1') + "2", std::string(79, '1'), false},
+    {"a carriage return takes no room", std::string(78, ' ') + "\r56", std::string(78, ' ') + "5", false},
+    {"every other byte kept, NUL and controls and 80 to FF too",
+     std::string("\0"
+                 "5\x1B\x19\t\x7F\x80\xFF",
+                 9),
+     std::string("\0"
+                 "5\x1B\x19\t\x7F\x80\xFF",
+                 9),
+     false},
+    {"1A ends the input, the bytes before it still an answer",
+     "10\x1A"
+     "20",
+     "10", true},
+    {"1A after the 79 bytes kept", std::string(100, '1') + "\x1A", std::string(79, '1'), true},
+    {"1A with no byte before it ends the input without an answer",
+     "\x1A"
+     "20",
+     std::nullopt, true},
+    {"a carriage return is no byte before a 1A", "\r\x1A", std::nullopt, true},
+};
+
+std::optional<std::string> bytes_of(const std::optional<std::string_view>& answer) {
+  return answer ? std::optional<std::string>(*answer) : std::nullopt;
+}
+
+// The answer that follows the line's when the line does not end the input.
+std::optional<std::string> next_answer(const LineCase& c) {
+  return c.ends_input ? std::nullopt : std::optional<std::string>("7");
+}
+
+TEST(Answer, OfAWholeLineAsThePageHandsItOver) {
+  for (const auto& c : line_cases) {
+    SCOPED_TRACE(c.name);
+    const LineAnswer got = answer_of_line(c.line);
+    EXPECT_EQ(c.ends_input, got.end == AnswerEnd::end_of_input);
+    ASSERT_EQ(c.answer.has_value(), got.counts());
+    EXPECT_EQ(c.answer.value_or(""), got.answer.view());
+    // The bytes kept, zero-terminated inside the answer's storage.
+    ASSERT_LT(got.answer.size, got.answer.bytes.size());
+    EXPECT_EQ('\0', got.answer.bytes[got.answer.size]);
+  }
+}
+
+TEST(LineReader, EachLineIsTheAnswerWhereverTheBlocksOfInputEnd) {
+  // The line, then a next answer that only the end of input forestalls.
+  for (const auto& c : line_cases) {
+    const std::string input = c.line + "\n7\n";
+    // A read of no bytes is the end of input: both blocks hold some.
+    for (std::size_t cut = 1; cut < input.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + ", the first block " + std::to_string(cut) + " bytes");
+      blocks = {input.substr(0, cut), input.substr(cut)};
+      next_block = 0;
+      auto output = std::make_unique<Output>(1, discard_write);
+      auto reader = std::make_unique<LineReader>(0, fake_read, *output);
+      const std::optional<std::string> first = bytes_of(reader->ask(ask_r1, no_prompt));
+      EXPECT_EQ(c.answer, first);
+      if (first) {
+        EXPECT_EQ(next_answer(c), bytes_of(reader->ask(ask_r2, no_prompt)));
+      }
+    }
+  }
+}
+
+TEST(LineReader, ReadsALineInPlaceOnlyWhereNoRuleButTheLineFeedApplies) {
+  // A line of three words of eight bytes, one byte of it replaced, in a block
+  // with more lines after it: the bytes with a rule of their own, bytes kept
+  // that the reader still treats apart, and their ordinary neighbours, at
+  // every place of the words.
+  const char bytes[] = {'\r', '\x1A', '\0', '\x19', '\x1B', '\x7F', '\x80', '\xFF'};
+  for (const char byte : bytes) {
+    for (std::size_t place = 0; place < 24; ++place) {
+      std::string line = "123456789012345678901234";
+      line[place] = byte;
+      SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(byte)) + " at " + std::to_string(place));
+      const LineAnswer expected = answer_of_line(line);
+      blocks = {line + "\n7\n8\n"};
+      next_block = 0;
+      auto output = std::make_unique<Output>(1, discard_write);
+      auto reader = std::make_unique<LineReader>(0, fake_read, *output);
+      const std::optional<std::string> first = bytes_of(reader->ask(ask_r1, no_prompt));
+      EXPECT_EQ(expected.counts() ? std::optional<std::string>(expected.answer.view()) : std::nullopt, first);
+      const bool ended = expected.end == AnswerEnd::end_of_input;
+      EXPECT_EQ(ended ? std::nullopt : std::optional<std::string>("7"), bytes_of(reader->ask(ask_r2, no_prompt)));
+    }
+  }
+}
+
+// The fake line editor hands out these lines in turn, then the end of input.
+std::vector<std::string> edited_lines;
+std::size_t next_line = 0;
+
+char* fake_read_line(const char* /*prompt*/) {
+  if (next_line == edited_lines.size()) {
+    return nullptr;
+  }
+  const std::string& line = edited_lines[next_line++];
+  // The editor's lines are C strings: a NUL ends them.
+  char* const copy = static_cast<char*>(std::malloc(line.size() + 1));
+  std::memcpy(copy, line.c_str(), line.size() + 1);
+  return copy;
+}
+int fake_add_history(const char* /*line*/) { return 0; }
+void fake_clear_history() {}
+
+TEST(LineReader, AnEditedLineIsTheAnswerByTheSameRules) {
+  for (const auto& c : line_cases) {
+    if (c.line.find('\0') != std::string::npos) {
+      continue;  // no edited line holds a NUL
+    }
+    SCOPED_TRACE(c.name);
+    edited_lines = {c.line, "7"};
+    next_line = 0;
+    auto output = std::make_unique<Output>(1, discard_write);
+    auto reader = std::make_unique<LineReader>(0, fake_read, *output);
+    LineEditor editor(fake_read_line, fake_add_history, fake_clear_history);
+    reader->use_editor(&editor);
+    const std::optional<std::string> first = bytes_of(reader->ask(ask_r1, no_prompt));
+    EXPECT_EQ(c.answer, first);
+    if (first) {
+      EXPECT_EQ(next_answer(c), bytes_of(reader->ask(ask_r2, no_prompt)));
     }
   }
 }

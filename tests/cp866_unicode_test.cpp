@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#if defined(COILCALC_ICONV_HAS_CP866)
 #include <iconv.h>
+#endif
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -13,6 +15,12 @@
 namespace coilcalc {
 namespace {
 
+// The reference is the C library's iconv where it converts code page 866:
+// glibc on the build machine and musl in WebAssembly. Windows has no iconv
+// (tests/windows/code_page_check.cpp compares with Windows' own), and the
+// C libraries of the cross toolchains run under qemu lack the conversion
+// modules.
+#if defined(COILCALC_ICONV_HAS_CP866)
 // The UTF-16 code unit iconv gives for one code page 866 byte.
 char16_t iconv_utf16_of(iconv_t converter, unsigned char byte) {
   char in_byte = static_cast<char>(byte);
@@ -37,6 +45,7 @@ TEST(Cp866Unicode, EveryByteIsTheCharacterOfTheCodePage) {
   }
   ::iconv_close(converter);
 }
+#endif
 
 TEST(Cp866Unicode, EveryCharacterOfTheCodePageComesBackAsItsByte) {
   for (unsigned byte = 0; byte < 256; ++byte) {
@@ -75,6 +84,35 @@ TEST(Cp866Unicode, TypedTextBecomesOneByteForEachCharacter) {
     std::array<char, 16> out{};
     const std::size_t size = cp866_of_typed(c.typed, out.data());
     EXPECT_EQ(c.bytes, std::string_view(out.data(), size));
+  }
+}
+
+TEST(Cp866Unicode, SurrogatesAreTheUnitsFromD800ToDFFFExactly) {
+  // Each unit before an x: a character the code page lacks gives one '?',
+  // the first half of a pair a '?' for the pair, its second half nothing.
+  struct Case {
+    char16_t unit;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {u'\uD7FF', "?x"},  // the last character before the surrogates
+      {0xD800, "?x"},     // the first of the first halves
+      {0xDBFF, "?x"},     // the last of them
+      {0xDC00, "x"},      // the first of the second halves
+      {0xDFFF, "x"},      // the last of them
+      {u'\uE000', "?x"},  // the first character after the surrogates
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.unit));
+    const char16_t typed[] = {c.unit, u'x'};
+    std::array<char, 4> out{};
+    const std::size_t size = cp866_of_typed({typed, 2}, out.data());
+    EXPECT_EQ(c.bytes, std::string_view(out.data(), size));
+  }
+  // As whole characters: the pairs at both ends of the range they encode.
+  for (const std::u16string_view pair : {u"\U00010000", u"\U0010FFFF"}) {
+    std::array<char, 4> out{};
+    EXPECT_EQ("?", std::string_view(out.data(), cp866_of_typed(pair, out.data())));
   }
 }
 

@@ -213,16 +213,6 @@ std::string worked_iterations(int iterations) {
   return input + "100\n1\n60\n0\n";
 }
 
-TEST(Robustness, BrokenPipeWithSigpipeIgnoredIsAWriteError) {
-  const std::string input = worked_iterations(20000);
-  RunOptions options;
-  options.close_stdout_after = 1000;
-  options.ignore_sigpipe = true;
-  const RunResult run = run_coilcalc(input, options);
-  EXPECT_EQ(1, run.status);
-  EXPECT_EQ("coilcalc: write error on standard output: Broken pipe\n", run.err);
-}
-
 // System-call faults injected by strace into the reads of the input file or
 // the writes of the output file alone (-P), so that the loader's own calls
 // are untouched.

@@ -1,5 +1,6 @@
 // Whole sessions through real pipes: the bytes of the dialogue, the input
-// conventions, end of input and output errors.
+// conventions and end of input (stream_faults_test.cpp has the output
+// that cannot be delivered).
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,19 @@ TEST(Session, CoilVoltagesThatRoundTwicePrintTheExtendedFormatsBytes) {
     EXPECT_EQ(cp866(first_two_prompts() + one_iteration() + c.lines + std::string(P6)), run.out);
     EXPECT_EQ(0, run.status);
   }
+}
+
+// A result printed with all its digits shows the last bits of the sine and
+// cosine: with correctly rounded ones the input voltage of this session is
+// 32356926579508238118425722880 (the C library here gives ...242516472233984).
+TEST(Session, HugeResultsPrintTheCorrectlyRoundedSineAndCosine) {
+  const RunResult run = run_coilcalc("1e28\n450\n100\n3.16119\n647.7018707454843\n0\n");
+  const std::string expected = first_two_prompts() + one_iteration() +
+                               result_lines("32356926579508238118425722880.000", "-21.453",
+                                            "32356926579508242516472233984.000", "-21.453", " 3.236", " 0.222") +
+                               std::string(P6);
+  EXPECT_EQ(cp866(expected), run.out);
+  EXPECT_EQ(0, run.status);
 }
 
 TEST(Session, LongLineLeaksNothingIntoTheNextAnswer) {
@@ -168,39 +182,6 @@ TEST(Session, EachPromptIsOutBeforeItsAnswerIsAwaited) {
   EXPECT_EQ(expected, run.read_until(expected));
   run.send("0\n");
   EXPECT_EQ(0, run.wait());
-}
-
-TEST(Session, WriteErrorIsReportedWithStatusOne) {
-  struct Case {
-    const char* name;
-    RunOptions options;
-    const char* err;
-  };
-  RunOptions full;
-  full.stdout_path = "/dev/full";
-  RunOptions closed;
-  closed.close_stdout = true;
-  const Case cases[] = {
-      {"a full device", full, "coilcalc: write error on standard output: No space left on device\n"},
-      {"no standard output", closed, "coilcalc: write error on standard output: Bad file descriptor\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n0\n", c.options);
-    EXPECT_EQ(1, run.status);
-    EXPECT_EQ(c.err, run.err);
-  }
-}
-
-TEST(Session, ReaderClosingThePipeEndsTheProgram) {
-  std::string input = "10\n450\n";
-  for (int i = 0; i < 20000; ++i) {
-    input += "100\n1\n60\n1\n";
-  }
-  RunOptions options;
-  options.close_stdout_after = 1000;
-  const RunResult run = run_coilcalc(input, options);
-  EXPECT_EQ(SIGPIPE, run.signal);
 }
 
 // The coil answers of iteration i of a long session, varied so that no two

@@ -1,7 +1,8 @@
 // coilcalc on a real pseudo-terminal: the texts in the terminal's character
 // set, line editing with a history for each question and no completion on
-// Tab, end of input by Ctrl-D; and the code page 866 bytes whenever standard
-// output is not the terminal.
+// Tab, the end of input ending the prompt's line, a non-blocking terminal,
+// signals and Ctrl-Z at a prompt, with the line editor and the plain reader;
+// and the code page 866 bytes whenever standard output is not the terminal.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <iconv.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,6 +20,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -37,10 +40,10 @@ const std::string worked_example = result_lines("107.571", "85.382", "11.277", "
 
 // Line editing needs a program built with the editor and the editor's
 // library at run time; without either the plain reader runs and there is
-// nothing to edit with.
+// nothing to edit with. Only the native build has an editor.
 bool line_editor_present() {
   static const bool present = [] {
-    if (COILCALC_LINE_EDITOR_BUILT == 0) {
+    if (COILCALC_LINE_EDITOR_BUILT == 0 || build_under_test() != Build::native) {
       return false;
     }
     void* const library = ::dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -53,14 +56,79 @@ bool line_editor_present() {
   return present;
 }
 
+// How answers are read on the terminal: by the line editor, or as typed, by
+// the plain reader, which a build without the editor has, and any build
+// where a library without the editor's entry points stands in for libedit
+// (COILCALC_NO_LINE_EDITOR_DIR holds one).
+enum class Reader { editor, plain };
+
+const char* name_of(Reader reader) { return reader == Reader::editor ? "the line editor" : "the plain reader"; }
+
+// The readers the build under test has on a terminal.
+std::vector<Reader> readers() {
+  if (line_editor_present()) {
+    return {Reader::editor, Reader::plain};
+  }
+  return {Reader::plain};
+}
+
+struct PtyOptions {
+  std::string lang = "C.UTF-8";
+  Reader reader = Reader::editor;  // where the build has the editor
+  bool stdout_to_pipe = false;     // standard output on a pipe instead
+  std::string directory{};         // the working directory, if not this one
+  // The terminal's file description non-blocking, as a parent sharing it
+  // may have made it.
+  bool nonblocking = false;
+  int ignored_signal = 0;  // started with this signal ignored
+  // Started by a shell of a few lines with job control: the program in a
+  // foreground process group of its own, which the terminal's Ctrl-Z stops
+  // (a session leader's group is orphaned, and a stop signal left to its
+  // default does not stop it). When the program stops, the shell writes
+  // "[stopped: modes back]" or "[stopped: modes raw]" on the terminal and
+  // continues it, as `fg` does; it ends with the program's status, or 128
+  // and the signal.
+  bool job_control = false;
+};
+
+// Plays the shell of PtyOptions::job_control in the child; never returns.
+[[noreturn]] void run_under_job_control(std::vector<char*>& argv) {
+  const pid_t program = ::fork();
+  if (program == 0) {
+    ::setpgid(0, 0);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::setpgid(program, program);
+  ::signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground from the background
+  ::tcsetpgrp(STDIN_FILENO, program);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(program, &status, WUNTRACED) < 0) {
+      ::_exit(126);
+    }
+    if (WIFSTOPPED(status)) {
+      termios modes{};
+      ::tcgetattr(STDIN_FILENO, &modes);
+      const bool back = (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
+      const std::string note = back ? "[stopped: modes back]\n" : "[stopped: modes raw]\n";
+      static_cast<void>(::write(STDOUT_FILENO, note.data(), note.size()));
+      ::kill(-program, SIGCONT);
+      continue;
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+}
+
 // The program on the slave side of a pseudo-terminal, with a locale of our
 // choosing; optionally with standard output on a pipe instead, or in a
 // working directory of our choosing.
 class PtyRun {
  public:
-  explicit PtyRun(const std::string& lang, bool stdout_to_pipe = false, const std::string& directory = "") {
+  explicit PtyRun(const PtyOptions& options = {})
+      : editing_(options.reader == Reader::editor && line_editor_present() && !options.stdout_to_pipe) {
     int out_pipe[2] = {-1, -1};
-    if (stdout_to_pipe && ::pipe(out_pipe) != 0) {
+    if (options.stdout_to_pipe && ::pipe(out_pipe) != 0) {
       return;
     }
     std::vector<std::string> command = program_command();
@@ -70,25 +138,40 @@ class PtyRun {
       // an ignored signal stays ignored across exec: the program gets the
       // terminal's own handling, as when a user starts it.
       ::signal(SIGINT, SIG_DFL);
+      if (options.ignored_signal != 0) {
+        ::signal(options.ignored_signal, SIG_IGN);
+      }
+      const rlimit no_core{0, 0};  // the signals that dump core leave none here
+      ::setrlimit(RLIMIT_CORE, &no_core);
       for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "EDITRC", "INPUTRC"}) {
         ::unsetenv(name);
       }
-      ::setenv("LANG", lang.c_str(), 1);
+      ::setenv("LANG", options.lang.c_str(), 1);
       ::setenv("TERM", "xterm", 1);
       ::setenv("HOME", ::testing::TempDir().c_str(), 1);  // no editrc of the user's
-      if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
+      if (options.reader == Reader::plain) {
+        ::setenv("LD_LIBRARY_PATH", COILCALC_NO_LINE_EDITOR_DIR, 1);
+      }
+      if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) {
         ::_exit(126);
       }
-      if (stdout_to_pipe) {
+      if (options.nonblocking) {
+        // Standard input, output and error share the one description.
+        ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+      }
+      if (options.stdout_to_pipe) {
         ::dup2(out_pipe[1], STDOUT_FILENO);
         ::close(out_pipe[0]);
         ::close(out_pipe[1]);
       }
       std::vector<char*> argv = exec_array(command);
+      if (options.job_control) {
+        run_under_job_control(argv);
+      }
       ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
-    if (stdout_to_pipe) {
+    if (options.stdout_to_pipe) {
       ::close(out_pipe[1]);
       pipe_ = out_pipe[0];
     }
@@ -122,15 +205,35 @@ class PtyRun {
   // taken by the terminal's line discipline instead: wait for raw mode. The
   // plain reader leaves the terminal as it is.
   void answer(const std::string& keys) {
-    termios modes{};
-    for (int waited_ms = 0; line_editor_present() && waited_ms < 10000; ++waited_ms) {
-      if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
-        break;
-      }
-      ::usleep(1000);
+    if (editing_) {
+      wait_for_raw_mode();
     }
     type(keys);
   }
+  void wait_for_raw_mode() { wait_for_modes_without(ICANON, "raw mode"); }
+  // The line editor's mode for the key after a Ctrl-V: without the
+  // terminal's signal keys. The plain reader's terminal quotes by itself.
+  void wait_for_quoting_mode() {
+    if (editing_) {
+      wait_for_modes_without(ISIG, "the mode that quotes a key");
+    }
+  }
+  void wait_for_modes_without(tcflag_t flag, const char* mode) {
+    termios modes{};
+    for (int waited_ms = 0; waited_ms < 10000; ++waited_ms) {
+      if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & flag) == 0) {
+        return;
+      }
+      ::usleep(1000);
+    }
+    ADD_FAILURE() << "the line editor did not put the terminal into " << mode;
+  }
+  // Whether the terminal echoes and reads whole lines, as a shell needs it.
+  bool modes_as_a_shell_needs() {
+    termios modes{};
+    return ::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
+  }
+  void send_signal(int signal_number) { ::kill(pid_, signal_number); }
   void type(const std::string& keys) {
     EXPECT_EQ(static_cast<ssize_t>(keys.size()), ::write(master_, keys.data(), keys.size()));
   }
@@ -140,9 +243,10 @@ class PtyRun {
     }
     return out;
   }
-  // Waits for the end, draining the terminal so that the program never
-  // blocks on it; a program still running after 20 s is killed and counts as
-  // a failure. Returns the exit status, or -1 after a signal.
+  // Waits for the end, reading the rest of the screen so that the program
+  // never blocks on the terminal; a program still running after 20 s is
+  // killed and counts as a failure. Returns the exit status, or -1 after a
+  // signal.
   int wait() {
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -159,14 +263,17 @@ class PtyRun {
       }
       pollfd p{master_, POLLIN, 0};
       if (::poll(&p, 1, 10) > 0) {
-        char chunk[4096];
-        if (::read(master_, chunk, sizeof chunk) > 0) {
+        if (read_some(master_, screen_, true)) {
           continue;
         }
         // The program has closed its side and is on its way out: the
         // terminal answers at once now, so the wait for its end sleeps.
         ::usleep(1000);
       }
+    }
+    // What the program wrote just before it ended may still wait in the
+    // terminal: the slave side is closed, so this reads it and then stops.
+    while (read_some(master_, screen_, true)) {
     }
     pid_ = -1;
     signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -195,6 +302,7 @@ class PtyRun {
     return true;
   }
 
+  bool editing_;
   pid_t pid_ = -1;
   int master_ = -1;
   int pipe_ = -1;
@@ -239,7 +347,7 @@ void run_worked_example(PtyRun& run, const char* charset = "UTF-8") {
 TEST(Terminal, TextsArriveInUtf8) {
   for (const char* lang : {"C.UTF-8", "C", "POSIX"}) {
     SCOPED_TRACE(lang);
-    PtyRun run(lang);
+    PtyRun run({.lang = lang});
     run_worked_example(run);
     run.answer("0\r");
     EXPECT_EQ(0, run.wait());
@@ -247,6 +355,9 @@ TEST(Terminal, TextsArriveInUtf8) {
 }
 
 TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
+  if (build_under_test() != Build::native) {
+    GTEST_SKIP() << "the node runner's terminals read UTF-8 whatever the locale";
+  }
   struct Case {
     const char* lang;
     const char* charset;  // what the terminal should receive
@@ -259,7 +370,7 @@ TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
     if (!locale_installed(c.lang)) {
       GTEST_SKIP() << c.lang << " is not installed (localedef makes it)";
     }
-    PtyRun run(c.lang);
+    PtyRun run({.lang = c.lang});
     run_worked_example(run, c.charset);
     run.answer("0\r");
     EXPECT_EQ(0, run.wait());
@@ -267,7 +378,7 @@ TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
 }
 
 TEST(Terminal, PipedOutputStaysCodePage866) {
-  PtyRun run("C.UTF-8", true);
+  PtyRun run({.stdout_to_pipe = true});
   for (const char* answer : {"10\r", "450\r", "100\r", "1\r", "60\r", "0\r"}) {
     run.type(answer);
   }
@@ -310,7 +421,7 @@ TEST(Terminal, EachQuestionRecallsItsOwnAnswers) {
       {"repeats kept once: 100, 1, 30", keys({up, up}), "1\r", keys({up, up}),
        result_lines("110.995", "87.418", "11.976", "65.323", " 1.198", " 0.222")},
   };
-  PtyRun run("C.UTF-8");
+  PtyRun run;
   ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
   run.answer("10\r");
   ASSERT_TRUE(run.wait_for(std::string(P2))) << run.screen();
@@ -344,7 +455,7 @@ TEST(Terminal, TabCompletesNothing) {
     std::ofstream(folder + "/" + name) << "";
   }
   {
-    PtyRun run("C.UTF-8", false, folder);
+    PtyRun run({.directory = folder});
     const std::pair<std::string_view, const char*> steps[] = {
         {P1, "10\r"}, {P2, "45\t\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}};
     for (const auto& [prompt, typed] : steps) {
@@ -366,27 +477,169 @@ TEST(Terminal, TabCompletesNothing) {
 }
 
 TEST(Terminal, CtrlCInterruptsAtAPrompt) {
-  PtyRun run("C.UTF-8");
+  PtyRun run;
   ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
   run.answer("12\x03");
   EXPECT_EQ(-1, run.wait());
   EXPECT_EQ(SIGINT, run.ending_signal());
 }
 
-TEST(Terminal, CtrlDEndsTheInput) {
-  {
-    SCOPED_TRACE("at the R1 prompt");
-    PtyRun run("C.UTF-8");
-    ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
-    run.answer("\x04");
-    EXPECT_EQ(1, run.wait());
+TEST(Terminal, EndOfInputAtAPromptEndsItsLine) {
+  // The input ends at a prompt: the prompt's line then ends, so that the
+  // shell's next prompt starts on a line of its own. With standard output on
+  // a pipe nothing more is written.
+  enum class Ending {
+    ctrl_d,           // where the line is empty
+    one_and_byte_1a,  // 1, then Ctrl-V Ctrl-Z: the byte 1A, which ends the input
+  };
+  struct Case {
+    const char* name;
+    std::size_t prompt;  // where the input ends, counted from 0 at P1
+    Ending ending;
+    std::string screen_end;  // how the screen ends, control characters' echoes left out
+    int status;
+  };
+  const Case cases[] = {
+      {"Ctrl-D at the R1 prompt", 0, Ending::ctrl_d, std::string(P1) + "\n", 1},
+      {"Ctrl-D at the continue question", 5, Ending::ctrl_d, std::string(P6) + "\n", 0},
+      // The 1 is still an answer, to go on; the next prompt finds the input
+      // ended.
+      {"1 and the byte 1A at the continue question", 5, Ending::one_and_byte_1a,
+       std::string(P6) + "1\n" + std::string(P3) + "\n", 1},
+  };
+  const std::string_view prompts[] = {P1, P2, P3, P4, P5, P6};
+  const char* const answers[] = {"10\r", "450\r", "100\r", "1\r", "60\r"};
+  for (const Reader reader : readers()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + name_of(reader));
+      PtyRun run({.reader = reader});
+      for (std::size_t i = 0; i < c.prompt; ++i) {
+        ASSERT_TRUE(run.wait_for(std::string(prompts[i]))) << run.screen();
+        run.answer(answers[i]);
+      }
+      ASSERT_TRUE(run.wait_for(std::string(prompts[c.prompt]))) << run.screen();
+      if (c.ending == Ending::ctrl_d) {
+        run.answer("\x04");
+      } else {
+        run.answer("1\x16");
+        // The editor takes the next key as it is once it has read the
+        // Ctrl-V, in a mode without the terminal's signal keys; before, the
+        // Ctrl-Z would suspend it.
+        run.wait_for_quoting_mode();
+        run.type("\x1a\r");
+      }
+      EXPECT_EQ(c.status, run.wait());
+      std::string screen = run.screen();
+      for (const char* echo : {"^\b", "^Z", "^D"}) {
+        for (std::size_t at = screen.find(echo); at != std::string::npos; at = screen.find(echo)) {
+          screen.erase(at, std::strlen(echo));
+        }
+      }
+      EXPECT_TRUE(screen.ends_with(c.screen_end)) << screen;
+    }
   }
-  {
-    SCOPED_TRACE("at the continue question");
-    PtyRun run("C.UTF-8");
-    run_worked_example(run);
-    run.answer("\x04");
+  SCOPED_TRACE("standard output on a pipe");
+  PtyRun run({.stdout_to_pipe = true});
+  run.type("\x04");
+  EXPECT_EQ(to_cp866(std::string(P1)), run.piped_output());
+  EXPECT_EQ(1, run.wait());
+}
+
+TEST(Terminal, NonBlockingTerminalIsWaitedOn) {
+  // A parent left the terminal's description non-blocking: each read and
+  // write waits until the terminal is ready, and the answers, typed a key
+  // at a time, give the screen of a blocking terminal.
+  for (const Reader reader : readers()) {
+    SCOPED_TRACE(name_of(reader));
+    std::string screens[2];
+    for (const bool nonblocking : {false, true}) {
+      PtyRun run({.reader = reader, .nonblocking = nonblocking});
+      const std::pair<std::string_view, const char*> steps[] = {{P1, "10\r"}, {P2, "450\r"}, {P3, "100\r"},
+                                                                {P4, "1\r"},  {P5, "60\r"},  {P6, "0\r"}};
+      for (const auto& [prompt, keys] : steps) {
+        ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
+        for (const char* key = keys; *key != '\0'; ++key) {
+          run.answer(std::string(1, *key));
+          ::usleep(5000);
+        }
+      }
+      EXPECT_EQ(0, run.wait());
+      screens[nonblocking ? 1 : 0] = run.screen();
+    }
+    EXPECT_NE(std::string::npos, screens[1].find(worked_example)) << screens[1];
+    EXPECT_EQ(screens[0], screens[1]);
+  }
+}
+
+TEST(Terminal, SignalAtAPromptRestoresTheTerminalAndEndsTheRun) {
+  if (build_under_test() != Build::native) {
+    GTEST_SKIP() << "only the native build changes the terminal's modes";
+  }
+  // Every signal that ends a process by default: those the line editor
+  // handles itself (SIGINT, SIGQUIT, SIGTERM, SIGHUP) and all the others.
+  std::vector<int> signals = {SIGINT,    SIGQUIT, SIGTERM, SIGHUP,  SIGALRM,   SIGUSR1,  SIGUSR2,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,     SIGPWR,   SIGSYS,
+                              SIGTRAP,   SIGABRT, SIGILL,  SIGPIPE, SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+#ifndef COILCALC_SANITIZED
+  // A sanitizer's handler takes these; the program leaves a handler in place.
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+#endif
+  for (const Reader reader : readers()) {
+    for (const int signal_number : signals) {
+      SCOPED_TRACE(std::string(::strsignal(signal_number)) + ", " + name_of(reader));
+      PtyRun run({.reader = reader});
+      ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+      if (reader == Reader::editor) {
+        run.wait_for_raw_mode();
+      }
+      run.send_signal(signal_number);
+      EXPECT_EQ(-1, run.wait());
+      EXPECT_EQ(signal_number, run.ending_signal());
+      EXPECT_TRUE(run.modes_as_a_shell_needs());
+    }
+  }
+}
+
+TEST(Terminal, SignalIgnoredAtTheStartStaysIgnored) {
+  if (build_under_test() == Build::node) {
+    GTEST_SKIP() << "node sets every signal to its default action when it starts";
+  }
+  for (const Reader reader : readers()) {
+    for (const int signal_number : {SIGUSR2, SIGALRM}) {
+      SCOPED_TRACE(std::string(::strsignal(signal_number)) + ", " + name_of(reader));
+      PtyRun run({.reader = reader, .ignored_signal = signal_number});
+      ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+      run.answer("10");
+      run.send_signal(signal_number);
+      run.answer("\r");
+      ASSERT_TRUE(run.wait_for(std::string(P2))) << run.screen();
+      run.answer("\x04");
+      EXPECT_EQ(1, run.wait());
+    }
+  }
+}
+
+TEST(Terminal, CtrlZStopsAtAPromptAndFgGoesOn) {
+  for (const Reader reader : readers()) {
+    SCOPED_TRACE(name_of(reader));
+    PtyRun run({.reader = reader, .job_control = true});
+    ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+    run.answer("\x1a");
+    // Stopped with the terminal as the shell needs it, then continued, and
+    // the answers go on; the editor shows its prompt again.
+    ASSERT_TRUE(run.wait_for("[stopped: modes back]\n")) << run.screen();
+    if (reader == Reader::editor) {
+      ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+    }
+    run.answer("10\r");
+    const std::pair<std::string_view, const char*> steps[] = {
+        {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}, {P6, "0\r"}};
+    for (const auto& [prompt, keys] : steps) {
+      ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
+      run.answer(keys);
+    }
     EXPECT_EQ(0, run.wait());
+    EXPECT_NE(std::string::npos, run.screen().find(worked_example)) << run.screen();
   }
 }
 

@@ -4,18 +4,15 @@
 
 namespace coilcalc {
 
-std::string_view AnswerHistory::operator[](std::size_t i) const {
-  const Entry& entry = entries_[(first_ + i) % limit];
-  return {entry.bytes.data(), entry.size};
-}
+std::string_view AnswerHistory::operator[](std::size_t i) const { return entries_[(first_ + i) % limit].view(); }
 
 void AnswerHistory::add(std::string_view answer) {
-  answer = answer.substr(0, longest);
+  answer = answer.substr(0, answer_capacity);
   if (answer.empty() || (count_ > 0 && (*this)[count_ - 1] == answer)) {
     return;
   }
   // Full: the newest takes the place of the oldest.
-  Entry& entry = entries_[(first_ + count_) % limit];
+  Answer& entry = entries_[(first_ + count_) % limit];
   if (count_ == limit) {
     first_ = (first_ + 1) % limit;
   } else {

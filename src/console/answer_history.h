@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "answer.h"
+
 namespace coilcalc {
 
 // The last answers given to one question, oldest first. An answer equal to
@@ -14,20 +16,15 @@ namespace coilcalc {
 class AnswerHistory {
  public:
   static constexpr std::size_t limit = 100;
-  // An answer holds at most 79 bytes; longer ones are cut there.
-  static constexpr std::size_t longest = 79;
 
+  // Longer than an answer holds, it is cut there.
   void add(std::string_view answer);
   std::size_t size() const { return count_; }
   // The i-th answer kept, 0 the oldest; its bytes are zero-terminated.
   std::string_view operator[](std::size_t i) const;
 
  private:
-  struct Entry {
-    std::array<char, longest + 1> bytes{};
-    std::size_t size = 0;
-  };
-  std::array<Entry, limit> entries_{};
+  std::array<Answer, limit> entries_{};
   std::size_t first_ = 0;  // the oldest entry, once all are in use
   std::size_t count_ = 0;
 };

@@ -11,19 +11,19 @@
 namespace coilcalc {
 namespace {
 
-constexpr char end_of_input_byte = '\x1A';
-
-// The three bytes with a meaning in an answer, the line feed, the carriage
-// return and 1A, all lie below 1B, so one test passes every ordinary byte.
-constexpr bool is_ordinary(char c) {
-  return static_cast<unsigned char>(c) > static_cast<unsigned char>(end_of_input_byte);
-}
-
 // Room for the longest prompt in any character set, zero-terminated for the
 // line editor.
 constexpr std::size_t prompt_capacity = 256;
 
 }  // namespace
+
+PaddedText::PaddedText(std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) {
+    const std::size_t taken = part.copy(bytes_.data() + size_, capacity - size_);
+    size_ += taken;
+  }
+  padded_size_ = std::max(block_size, (size_ + block_size - 1) / block_size * block_size);
+}
 
 Output::Output(int fd, WriteCall write_call) noexcept : fd_(fd), write_call_(write_call) {}
 
@@ -37,6 +37,30 @@ void Output::write_through(std::string_view bytes) {
   }
   std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
+}
+
+void Output::write_with_numbers(std::span<const PaddedText> pieces, std::span<const double> numbers) {
+  // Room for the widest pieces and numbers: no sum to work out, and only a
+  // few kilobytes for the result lines.
+  const std::size_t room_needed = pieces.size() * PaddedText::capacity + numbers.size() * fixed3_capacity;
+  if (room_needed > capacity - used_) [[unlikely]] {
+    flush();
+    if (room_needed > capacity) {
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        write(pieces[i]);
+        write_number(numbers[i]);
+      }
+      write(pieces.back());
+      return;
+    }
+  }
+  char* to = buffer_.data() + used_;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    to = copy_blocks(pieces[i], to);
+    to += format_fixed3(numbers[i], to);
+  }
+  to = copy_blocks(pieces.back(), to);
+  used_ = static_cast<std::size_t>(to - buffer_.data());
 }
 
 void Output::flush() {
@@ -90,9 +114,21 @@ LineReader::LineReader(int fd, ReadCall read_call, Output& output) noexcept
 
 void LineReader::use_editor(LineEditor* editor) { editor_ = editor; }
 
-std::optional<Answer> LineReader::read_edited_answer(Prompt question, std::string_view prompt) {
+void LineReader::end_prompt_line_at_end_of_input() { end_prompt_line_ = true; }
+
+std::nullopt_t LineReader::no_answer() {
+  if (end_prompt_line_) {
+    output_.write("\n");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> LineReader::read_edited_answer(Prompt question, std::string_view prompt) {
+  // After a 1A the prompt still shows, as it does when the editor is not
+  // used, and finds the input ended.
   if (ended_) {
-    return std::nullopt;
+    output_.write(prompt);
+    return no_answer();
   }
   output_.flush();
   std::array<char, prompt_capacity> prompt_text{};
@@ -100,91 +136,55 @@ std::optional<Answer> LineReader::read_edited_answer(Prompt question, std::strin
   char* const line = editor_->read_line(question, prompt_text.data());
   if (line == nullptr) {
     ended_ = true;
-    return std::nullopt;
+    return no_answer();
   }
-  Answer answer;
-  bool any_byte = false;
-  for (const char* c = line; *c != '\0'; ++c) {
-    if (*c == end_of_input_byte) {
-      ended_ = true;
-      break;
-    }
-    if (*c == '\r') {
-      continue;
-    }
-    any_byte = true;
-    if (answer.size < answer_capacity) {
-      answer.bytes[answer.size++] = *c;
-    }
-  }
-  editor_->remember(question, answer.view());
+  const LineAnswer edited = answer_of_line(line);
   LineEditor::release(line);
-  if (ended_ && !any_byte) {
-    return std::nullopt;
+  ended_ = edited.end == AnswerEnd::end_of_input;
+  editor_->remember(question, edited.answer.view());
+  if (!edited.counts()) {
+    return no_answer();
   }
-  return answer;
+  copied_ = edited.answer;
+  return copied_.view();
 }
 
-std::optional<Answer> LineReader::read_answer() {
-  // Built in place and returned by name, so that the answer is not copied.
-  // Every byte other than a line feed, a 1A or a carriage return is kept
-  // while there is room, so the answer holds a byte exactly when its size is
-  // not zero. The size is counted in a local: a store of a byte of the
-  // answer might alias the member, which would be read again every time.
-  std::optional<Answer> result(std::in_place);
-  Answer& answer = *result;
-  std::size_t size = 0;
-  const auto finish = [&](bool line_ended) {
-    answer.size = size;
-    if (!line_ended && size == 0) {
-      result.reset();
-    }
-  };
-  const auto keep = [&](char c) {
-    if (size < answer_capacity) {
-      answer.bytes[size++] = c;
-    }
-  };
+std::optional<std::string_view> LineReader::read_answer() {
+  // A block is read first when none is left, so that a line that comes in a
+  // block of its own, as typed lines do, is read in place too; ask() found
+  // no line in place in what was left.
+  if (position_ == end_ && !ended_) {
+    refill();
+  }
+  const std::optional<InPlaceAnswer> in_place = answer_in_place({buffer_.data() + position_, end_ - position_});
+  if (in_place) {
+    position_ += in_place->used;
+    return in_place->answer;
+  }
+  return read_copied_answer();
+}
+
+std::optional<std::string_view> LineReader::read_copied_answer() {
+  copied_ = Answer{};
   for (;;) {
     if (position_ == end_ && (ended_ || !refill())) {
       break;
     }
-    const char* const start = buffer_.data() + position_;
-    const std::size_t available = end_ - position_;
-    // First a run of ordinary bytes, copied while there is room, then byte by
-    // byte up to the end of the line.
-    const std::size_t room = std::min(available, answer_capacity - size);
-    std::size_t i = 0;
-    while (i < room && is_ordinary(start[i])) {
-      answer.bytes[size + i] = start[i];
-      ++i;
+    const AnswerScan scan = scan_answer({buffer_.data() + position_, end_ - position_}, copied_);
+    position_ += scan.used;
+    if (scan.end == AnswerEnd::line_feed) {
+      return copied_.view();
     }
-    size += i;
-    for (; i < available; ++i) {
-      const char c = start[i];
-      if (is_ordinary(c)) [[likely]] {
-        keep(c);
-        continue;
-      }
-      if (c == '\n') {
-        position_ += i + 1;
-        finish(true);
-        return result;
-      }
-      if (c == end_of_input_byte) {
-        ended_ = true;
-        position_ = end_;
-        finish(false);
-        return result;
-      }
-      if (c != '\r') {
-        keep(c);
-      }
+    if (scan.end == AnswerEnd::end_of_input) {
+      ended_ = true;
+      position_ = end_;
+      break;
     }
-    position_ = end_;
   }
-  finish(false);
-  return result;
+  if (!answer_counts(copied_, AnswerEnd::end_of_input)) {
+    return no_answer();
+  }
+  return copied_.view();
 }
 
 }  // namespace coilcalc

@@ -7,28 +7,50 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 
-#include "numbers/format.h"
+#include "answer.h"
 #include "line_editor.h"
+#include "numbers/format.h"
 #include "texts/texts.h"
 
 namespace coilcalc {
-
-// An answer keeps its first 79 bytes; the rest of its line is dropped.
-inline constexpr std::size_t answer_capacity = 79;
-
-struct Answer {
-  std::array<char, answer_capacity + 1> bytes{};  // zero-terminated
-  std::size_t size = 0;
-  std::string_view view() const { return {bytes.data(), size}; }
-};
 
 // The system calls the console goes through; tests and the fuzz target put
 // memory behind them.
 using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
 using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t size);
+
+// A text the output writes again and again, a prompt or a fixed piece of a
+// result line: its bytes are followed by readable room up to a whole number
+// of blocks, so that the output copies it block by block, without a call
+// for its exact size.
+class PaddedText {
+ public:
+  static constexpr std::size_t block_size = 32;
+  // Room for the longest text in any character set: the longest prompt has
+  // 57 characters, and no character takes more than four bytes.
+  static constexpr std::size_t capacity = 256;
+  static_assert(capacity % block_size == 0);
+
+  PaddedText() = default;
+  // The parts joined in the order given; bytes beyond the capacity are cut.
+  PaddedText(std::initializer_list<std::string_view> parts);
+
+  [[nodiscard]] const char* data() const { return bytes_.data(); }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  // What the output copies: whole blocks, one at least.
+  [[nodiscard]] std::size_t padded_size() const { return padded_size_; }
+  [[nodiscard]] std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::array<char, capacity> bytes_{};
+  std::size_t size_ = 0;
+  std::size_t padded_size_ = 0;
+};
 
 // Buffers standard output: it is written when full, before the program waits
 // for input and at the end. A write error ends the program with status 1
@@ -49,6 +71,17 @@ class Output {
     }
     write_through(bytes);
   }
+  void write(const PaddedText& text) {
+    if (text.padded_size() <= capacity - used_) [[likely]] {
+      used_ = static_cast<std::size_t>(copy_blocks(text, buffer_.data() + used_) - buffer_.data());
+      return;
+    }
+    write_through(text.view());
+  }
+  // Writes pieces[0], numbers[0] in "%6.3f", pieces[1], and so on to the
+  // last piece, which follows the last number: result lines, checked for
+  // room once. There is one piece more than there are numbers.
+  void write_with_numbers(std::span<const PaddedText> pieces, std::span<const double> numbers);
   // Appends "%6.3f" of x.
   void write_number(double x) {
     if (capacity - used_ < fixed3_capacity) [[unlikely]] {
@@ -59,6 +92,19 @@ class Output {
   void flush();
 
  private:
+  // Copies the text block by block to `to`, the first block without a test
+  // (every text has one), and returns the end of its bytes there.
+  static char* copy_blocks(const PaddedText& text, char* to) {
+    // Through locals: a store into the buffer might alias the text's
+    // members, which would be read again for every block.
+    const char* const from = text.data();
+    const std::size_t size = text.size();
+    std::memcpy(to, from, PaddedText::block_size);
+    for (std::size_t i = PaddedText::block_size; i < size; i += PaddedText::block_size) {
+      std::memcpy(to + i, from + i, PaddedText::block_size);
+    }
+    return to + size;
+  }
   // Fills the buffer, flushes it, and goes on until the rest fits.
   void write_through(std::string_view bytes);
   [[noreturn]] void fail(int error);
@@ -69,9 +115,8 @@ class Output {
   std::array<char, capacity> buffer_;
 };
 
-// Reads answers from standard input. A line feed ends an answer, carriage
-// returns are dropped wherever they stand, a last line without a line feed
-// still counts, and the byte 1A ends the input for the rest of the run.
+// Reads answers from standard input, by the rules of answer.h; a last line
+// without a line feed counts when it holds a byte.
 class LineReader {
  public:
   static constexpr std::size_t capacity = std::size_t{64} * 1024;
@@ -82,12 +127,21 @@ class LineReader {
 
   // Writes the prompt of the question and reads the answer to it: the next
   // line, or nothing when the input ends before any byte of it (end of file,
-  // a 1A, a read error).
-  std::optional<Answer> ask(Prompt question, std::string_view prompt) {
+  // a 1A, a read error). The answer's bytes last until the next question:
+  // where the line lies whole in the buffer they are read there, in place.
+  std::optional<std::string_view> ask(Prompt question, const PaddedText& prompt) {
     if (editor_ != nullptr) [[unlikely]] {
-      return read_edited_answer(question, prompt);
+      return read_edited_answer(question, prompt.view());
     }
     output_.write(prompt);
+    // A line that lies whole in the buffer, the common case, is read inline:
+    // about 90 instructions fewer an iteration of bench/session.sh (four
+    // answers) than out of line.
+    const std::optional<InPlaceAnswer> in_place = answer_in_place({buffer_.data() + position_, end_ - position_});
+    if (in_place) [[likely]] {
+      position_ += in_place->used;
+      return in_place->answer;
+    }
     return read_answer();
   }
 
@@ -96,18 +150,28 @@ class LineReader {
   // lines follow the same rules as any other.
   void use_editor(LineEditor* editor);
 
+  // From now on the end of input at a prompt ends the prompt's line, as on a
+  // terminal, where the shell's next prompt would otherwise follow it on
+  // that line; elsewhere nothing more is written.
+  void end_prompt_line_at_end_of_input();
+
  private:
-  std::optional<Answer> read_answer();
-  std::optional<Answer> read_edited_answer(Prompt question, std::string_view prompt);
+  std::optional<std::string_view> read_answer();
+  std::optional<std::string_view> read_copied_answer();
+  std::optional<std::string_view> read_edited_answer(Prompt question, std::string_view prompt);
   bool refill();
+  // What the end of input at a prompt leaves: no answer.
+  std::nullopt_t no_answer();
 
   int fd_;
   ReadCall read_call_;
   Output& output_;
   LineEditor* editor_ = nullptr;
   bool ended_ = false;
+  bool end_prompt_line_ = false;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
+  Answer copied_;  // an answer whose line does not lie whole in the buffer, or is edited
   std::array<char, capacity> buffer_;
 };
 

@@ -6,6 +6,8 @@
 
 #if COILCALC_LINE_EDITOR
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <cstdio>
 #endif
 
 namespace coilcalc {
@@ -46,6 +48,26 @@ Pointer symbol(void* library, const char* name) {
   return reinterpret_cast<Pointer>(::dlsym(library, name));
 }
 
+// The terminal of a standard descriptor through a file description of its
+// own, which is blocking: a parent may have made the one it shares with the
+// program non-blocking, and the editor takes a read refused for that as the
+// end of the input. Null where the terminal cannot be opened again.
+std::FILE* own_description(int fd, const char* mode, int flags) {
+  std::array<char, 256> name{};
+  if (::ttyname_r(fd, name.data(), name.size()) != 0) {
+    return nullptr;
+  }
+  const int own = ::open(name.data(), flags | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) {
+    return nullptr;
+  }
+  std::FILE* const stream = ::fdopen(own, mode);
+  if (stream == nullptr) {
+    ::close(own);
+  }
+  return stream;
+}
+
 std::optional<LineEditor> editor;
 
 }  // namespace
@@ -65,11 +87,21 @@ LineEditor* load_line_editor() {
   auto* const add_history = symbol<LineEditor::AddHistory>(library, "add_history");
   auto* const clear_history = symbol<LineEditor::ClearHistory>(library, "clear_history");
   auto* const completion = symbol<CompletionEntry*>(library, "rl_completion_entry_function");
-  if (read_line == nullptr || add_history == nullptr || clear_history == nullptr || completion == nullptr) {
+  auto* const input = symbol<std::FILE**>(library, "rl_instream");
+  auto* const output = symbol<std::FILE**>(library, "rl_outstream");
+  if (read_line == nullptr || add_history == nullptr || clear_history == nullptr || completion == nullptr ||
+      input == nullptr || output == nullptr) {
     ::dlclose(library);
     return nullptr;
   }
   *completion = complete_nothing;
+  // Otherwise the editor uses standard input and output themselves.
+  if (std::FILE* const own_input = own_description(STDIN_FILENO, "r", O_RDONLY)) {
+    *input = own_input;
+  }
+  if (std::FILE* const own_output = own_description(STDOUT_FILENO, "w", O_WRONLY)) {
+    *output = own_output;
+  }
   return &editor.emplace(read_line, add_history, clear_history);
 }
 

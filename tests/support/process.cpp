@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -47,6 +48,18 @@ std::vector<std::string> program_command() {
   return {COILCALC_BINARY};
 }
 
+Build build_under_test() {
+  const std::string first = program_command().front();
+  const std::string name = first.substr(first.find_last_of('/') + 1);
+  if (name == "node" || name == "nodejs") {
+    return Build::node;
+  }
+  if (name == "wine" || name == "wine64") {
+    return Build::windows;
+  }
+  return Build::native;
+}
+
 RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   std::vector<std::string> command = options.prefix;
   for (auto& word : program_command()) {
@@ -84,6 +97,9 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
       ::dup2(fd, STDIN_FILENO);
     } else {
       ::dup2(in_pipe[0], STDIN_FILENO);
+      if (options.nonblocking_stdin) {
+        set_nonblocking(STDIN_FILENO);
+      }
     }
     if (options.close_stdout) {
       ::close(STDOUT_FILENO);
@@ -92,6 +108,9 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
       ::dup2(fd, STDOUT_FILENO);
     } else {
       ::dup2(out_pipe[1], STDOUT_FILENO);
+      if (options.nonblocking_stdout) {
+        set_nonblocking(STDOUT_FILENO);
+      }
     }
     if (!options.stderr_path.empty()) {
       const int fd = ::open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -121,29 +140,52 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   }
   RunResult result;
   char chunk[65536];
-  int time_left_ms = options.time_limit_ms > 0 ? options.time_limit_ms : -1;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto deadline = start + std::chrono::milliseconds(options.time_limit_ms);
+  const auto first_output_read = start + std::chrono::milliseconds(options.stdout_read_delay_ms);
+  auto next_input = start;  // when the next piece of input may go
+  bool killed = false;
   while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
-    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
-    const auto started = std::chrono::steady_clock::now();
-    const int ready = ::poll(fds, 3, time_left_ms);
-    if (time_left_ms >= 0) {
-      const auto waited = std::chrono::steady_clock::now() - started;
-      time_left_ms -= static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
-      if (ready == 0 || time_left_ms <= 0) {
+    // Sleep until a stream is ready, or until the next of the times above.
+    const auto now = Clock::now();
+    auto wake = Clock::time_point::max();
+    const bool feeding = to_child >= 0 && now >= next_input;
+    const bool reading_out = from_out >= 0 && now >= first_output_read;
+    if (to_child >= 0 && !feeding) {
+      wake = std::min(wake, next_input);
+    }
+    if (from_out >= 0 && !reading_out) {
+      wake = std::min(wake, first_output_read);
+    }
+    if (options.time_limit_ms > 0 && !killed) {
+      if (now >= deadline) {
         // Out of time: the pipes close with the child.
         ::kill(pid, SIGKILL);
-        time_left_ms = -1;
+        killed = true;
         continue;
       }
+      wake = std::min(wake, deadline);
     }
+    const int timeout_ms = wake == Clock::time_point::max()
+                               ? -1
+                               : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count());
+    pollfd fds[3] = {
+        {feeding ? to_child : -1, POLLOUT, 0}, {reading_out ? from_out : -1, POLLIN, 0}, {from_err, POLLIN, 0}};
+    const int ready = ::poll(fds, 3, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) {
         continue;
       }
       break;
     }
-    if (to_child >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      const ssize_t n = ::write(to_child, input.data() + written, input.size() - written);
+    if (feeding && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      std::size_t piece = input.size() - written;
+      if (options.input_piece > 0) {
+        piece = std::min(piece, options.input_piece);
+        next_input = Clock::now() + std::chrono::milliseconds(options.input_pause_ms);
+      }
+      const ssize_t n = ::write(to_child, input.data() + written, piece);
       if (n > 0) {
         written += static_cast<std::size_t>(n);
       }
@@ -152,7 +194,7 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
         to_child = -1;
       }
     }
-    if (from_out >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (reading_out && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       const ssize_t n = ::read(from_out, chunk, sizeof chunk);
       if (n > 0) {
         result.out.append(chunk, static_cast<std::size_t>(n));
@@ -177,6 +219,10 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   rusage usage{};
   ::wait4(pid, &wait_status, 0, &usage);
   result.max_rss_kb = usage.ru_maxrss;
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   ::signal(SIGPIPE, old_sigpipe);
   if (WIFEXITED(wait_status)) {
     result.status = WEXITSTATUS(wait_status);

@@ -1,6 +1,7 @@
 // Running the built coilcalc as a child process with real pipes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,11 +9,12 @@
 namespace coilcalc::testing {
 
 struct RunResult {
-  std::string out;      // standard output, unless it went to a file
-  std::string err;      // standard error
-  int status = -1;      // exit status, or -1 when ended by a signal
-  int signal = 0;       // the ending signal, if any
-  long max_rss_kb = 0;  // the child's peak resident set, in KiB
+  std::string out;         // standard output, unless it went to a file
+  std::string err;         // standard error
+  int status = -1;         // exit status, or -1 when ended by a signal
+  int signal = 0;          // the ending signal, if any
+  long max_rss_kb = 0;     // the child's peak resident set, in KiB
+  double cpu_seconds = 0;  // the child's user and system time
 };
 
 struct RunOptions {
@@ -32,6 +34,16 @@ struct RunOptions {
   // Start the child with SIGPIPE ignored, so that writing to a closed pipe
   // fails with EPIPE instead of ending it.
   bool ignore_sigpipe = false;
+  // Start the child with its standard input or output pipe non-blocking, as
+  // a parent sharing the pipe's file description may have made it.
+  bool nonblocking_stdin = false;
+  bool nonblocking_stdout = false;
+  // Feed the input this many bytes at a time, with a pause after each piece
+  // (0: all of it as fast as the child takes it).
+  std::size_t input_piece = 0;
+  int input_pause_ms = 0;
+  // Read nothing of standard output for this long after the start.
+  int stdout_read_delay_ms = 0;
   // Extra environment entries, NAME=value.
   std::vector<std::string> environment;
   // Words to put in front of the program (strace, ...).
@@ -45,6 +57,12 @@ struct RunOptions {
 // the environment variable COILCALC_UNDER_TEST (split at spaces, e.g. an
 // emulator and a cross-built binary).
 std::vector<std::string> program_command();
+
+// Which build that command runs, as its first word tells: the node runner
+// (node), the Windows build (wine), or else a Linux build, natively or under
+// an emulator.
+enum class Build { native, node, windows };
+Build build_under_test();
 
 RunResult run_coilcalc(std::string_view input, const RunOptions& options = {});
 

@@ -1,4 +1,9 @@
-#include "console_windows.h"
+// The standard streams on Windows. Pipes and files carry the program's bytes
+// unchanged, as on every other system; a console is written in UTF-16, so
+// that the texts read as Russian whatever its code page, and the lines typed
+// at it come back as the code page 866 bytes a file would hold.
+
+#include "platform.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,7 +15,7 @@
 
 #include "texts/cp866_unicode.h"
 
-namespace coilcalc::windows {
+namespace coilcalc::platform {
 namespace {
 
 // The most characters one console call takes: consoles refuse much larger
@@ -76,6 +81,9 @@ ssize_t read_console(int fd, void* buffer, std::size_t size) {
   std::array<char16_t, console_chunk> units{};
   for (;;) {
     DWORD got = 0;
+    // A successful call leaves the last error as it was: cleared, an old
+    // ERROR_OPERATION_ABORTED cannot make an empty read look cut short.
+    ::SetLastError(ERROR_SUCCESS);
     if (::ReadConsoleW(handle_of(fd), units.data(), static_cast<DWORD>(std::min(size, units.size())), &got, nullptr) ==
         0) {
       errno = EIO;
@@ -114,16 +122,26 @@ ssize_t write_console(int fd, const void* buffer, std::size_t size) {
   return static_cast<ssize_t>(written);
 }
 
-}  // namespace
-
+// Binary mode for the C runtime's standard streams: it then turns no line
+// feed into CR LF and ends no input at a 1A of its own, so the program's own
+// rules apply. Standard error is written through the runtime.
 void use_binary_streams() {
   for (const int fd : {0, 1, 2}) {
     static_cast<void>(::_setmode(fd, _O_BINARY));
   }
 }
 
+}  // namespace
+
 ReadCall read_call(int fd) noexcept { return is_console(fd) ? read_console : read_file; }
 
 WriteCall write_call(int fd) noexcept { return is_console(fd) ? write_console : write_file; }
 
-}  // namespace coilcalc::windows
+Texts start(LineReader& /*input*/) {
+  // Everywhere the code page 866 texts: a console gets them as UTF-16 from
+  // its write call, and edits the lines typed at it itself.
+  use_binary_streams();
+  return cp866_texts();
+}
+
+}  // namespace coilcalc::platform

@@ -1,0 +1,142 @@
+// The standard streams on Linux and other POSIX systems.
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+
+#include "line_editor.h"
+#include "platform.h"
+
+namespace coilcalc::platform {
+namespace {
+
+// A descriptor that a parent made non-blocking (O_NONBLOCK belongs to the
+// file description, shared with it) fails a call that would block with
+// EAGAIN: the call waits until the stream is ready and is made again.
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Sleeps until the descriptor is ready for `events`, or reports a state that
+// the next call will return (an error, a hang-up); false if poll fails.
+bool wait_until_ready(int fd, short events) {
+  pollfd stream{fd, events, 0};
+  for (;;) {
+    const int ready = ::poll(&stream, 1, -1);
+    if (ready > 0) {
+      return true;
+    }
+    if (ready < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+ssize_t read_waiting(int fd, void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0 || !would_block(errno) || !wait_until_ready(fd, POLLIN)) {
+      return got;
+    }
+  }
+}
+
+ssize_t write_waiting(int fd, const void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t written = ::write(fd, buffer, size);
+    if (written >= 0 || !would_block(errno) || !wait_until_ready(fd, POLLOUT)) {
+      return written;
+    }
+  }
+}
+
+// The terminal's modes as the run found them. The line editor puts the
+// terminal into a mode of its own while it reads a line and back when it is
+// done, and on the signals it knows (SIGINT, SIGQUIT, SIGTERM, SIGHUP,
+// SIGTSTP); a signal that ends the run while it reads must put them back
+// too, or the shell that started it no longer sees what is typed.
+termios found_modes{};
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag;
+}
+
+// Puts the modes back, unless they are as found (a run in the background
+// must not set them), and ends the run by the signal's own default action,
+// so that its parent sees which signal it was. Async-signal-safe calls only.
+extern "C" void restore_terminal_and_end(int signal_number) {
+  termios now{};
+  if (::tcgetattr(STDIN_FILENO, &now) == 0 && !same_modes(now, found_modes)) {
+    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &found_modes));
+  }
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  static_cast<void>(::sigaction(signal_number, &default_action, nullptr));
+  // Blocked until the handler returns, then delivered; a fault that the
+  // returning instruction raises again is delivered likewise.
+  static_cast<void>(::raise(signal_number));
+}
+
+// Whether a signal's default action ends the process, and it can be caught.
+bool ends_the_run(int signal_number) {
+  switch (signal_number) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Restores the terminal on every signal that would end the run, the
+// real-time ones included. A signal inherited as ignored stays ignored, and
+// one with a handler already (a sanitizer's) keeps it.
+void restore_terminal_on_signals() {
+  if (::tcgetattr(STDIN_FILENO, &found_modes) != 0) {
+    return;
+  }
+  struct sigaction restore {};
+  restore.sa_handler = restore_terminal_and_end;
+  sigfillset(&restore.sa_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    struct sigaction current {};
+    if (!ends_the_run(signal_number) || ::sigaction(signal_number, nullptr, &current) != 0 ||
+        current.sa_handler != SIG_DFL) {
+      continue;
+    }
+    static_cast<void>(::sigaction(signal_number, &restore, nullptr));
+  }
+}
+
+}  // namespace
+
+ReadCall read_call(int /*fd*/) noexcept { return read_waiting; }
+
+WriteCall write_call(int /*fd*/) noexcept { return write_waiting; }
+
+Texts start(LineReader& input) {
+  // Files and pipes get the code page 866 bytes unchanged; a terminal gets
+  // texts it can show, and answers typed with line editing.
+  if (::isatty(STDOUT_FILENO) == 0) {
+    return cp866_texts();
+  }
+  const Texts texts = terminal_texts();  // first: it sets the locale the editor works in
+  if (::isatty(STDIN_FILENO) != 0) {
+    input.end_prompt_line_at_end_of_input();
+  }
+  LineEditor* const editor = load_line_editor();
+  if (editor != nullptr) {
+    restore_terminal_on_signals();
+    input.use_editor(editor);
+  }
+  return texts;
+}
+
+}  // namespace coilcalc::platform

@@ -1,0 +1,26 @@
+// The standard streams of the WebAssembly builds: the node runner's are
+// node's own (web/node_streams.js), the page's what the page gives it
+// (web/streams.js). Neither has a line editor: a terminal, which only the
+// node runner can have, edits lines itself.
+
+#include <unistd.h>
+
+#include "platform.h"
+
+namespace coilcalc::platform {
+
+ReadCall read_call(int /*fd*/) noexcept { return ::read; }
+
+WriteCall write_call(int /*fd*/) noexcept { return ::write; }
+
+Texts start(LineReader& input) {
+  if (::isatty(STDOUT_FILENO) == 0) {
+    return cp866_texts();
+  }
+  if (::isatty(STDIN_FILENO) != 0) {
+    input.end_prompt_line_at_end_of_input();
+  }
+  return terminal_texts();
+}
+
+}  // namespace coilcalc::platform
