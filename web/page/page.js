@@ -2,47 +2,137 @@
 // console program makes of them. Every calculation runs the program anew
 // with all the answers of the run so far (R1 and R2, then each iteration's
 // three, with 1 at the continue question between them), as a console user
-// would type them, and shows what it printed.
+// would type them, and shows what it printed; the hints, the steps, the
+// diagrams and the sweep come from the core through its C interface.
 
-import { Program, lastResultLines, transcriptText } from "./program.js";
+import { Core, FIELDS } from "./core.js";
+import { ANSWERS, drawSchematic, hintText } from "./answers.js";
+import { Program, compileCalculator, concatenate, lastResultLines, transcriptText } from "./program.js";
 import { drawDiagram } from "./phasors.js";
+import { explainFault, fillSteps } from "./steps.js";
+import { SweepChart, sweepCsv, sweepRows } from "./sweep.js";
 
 const byId = (id) => document.getElementById(id);
 const form = byId("answers");
-const fields = ["r1", "r2", "voltage", "current", "angle"].map(byId);
+const fields = Object.fromEntries(FIELDS.map((id) => [id, byId(id)]));
 const results = byId("results");
+const faultBox = byId("fault");
 const notice = byId("notice");
-const diagram = byId("diagram");
 const transcript = byId("transcript");
+const steps = byId("steps").tBodies[0];
+const chart = new SweepChart(byId("sweep"));
+const sweepNote = byId("sweep-note");
+const downloadSweep = byId("download-sweep");
+const linkStatus = byId("link-status");
 
 // The answer that asks the console for another iteration.
 const CONTINUE = "1";
+// The order in which the console converts the answers of a new run; a
+// continued run converts only the coil's three, in the same order.
+const CONVERSION_ORDER = ["r1", "r2", "voltage", "angle", "current"];
+// The address's names of the answers: #r1=10&r2=450&u=100&i=1&f=60.
+const LINK_NAMES = { r1: "r1", r2: "r2", voltage: "u", current: "i", angle: "f" };
 
-// The run so far: R1 and R2 as typed, every answer given, whether the
-// program waits at the continue question, and what it has shown.
-let run = null;
+// The last run that ended at the continue question (the next calculation
+// with the same R1 and R2 continues it), and the last run shown.
+let base = null;
+let shown = null;
+let sweep = [];
+let core = null;
 let program = null;
-const loading = Program.load().then((loaded) => {
-  program = loaded;
+
+const loading = compileCalculator().then(async (compiled) => {
+  core = await Core.create(compiled);
+  program = new Program(compiled, (text) => core.bytesOf(text));
 }, (error) => {
   notice.textContent = `Калькулятор не загрузился: ${error.message}`;
 });
 
-function showTranscript(pieces, previous) {
-  // What the program writes is deterministic: a continued run shows what the
-  // last one showed, and more. Only the new pieces go into the log.
-  const continues = previous !== null && previous.length <= pieces.length &&
-    previous.every((p, i) => p.kind === pieces[i].kind && p.text === pieces[i].text);
-  if (!continues) {
-    transcript.replaceChildren();
+const typed = () => Object.fromEntries(FIELDS.map((id) => [id, fields[id].value]));
+
+// Every field read as its answer, and each hint and the schematic updated.
+function readAll() {
+  const readings = {};
+  for (const id of FIELDS) {
+    readings[id] = core.readAnswer(id, fields[id].value);
+    showHint(id, readings[id]);
   }
-  for (const p of pieces.slice(continues ? previous.length : 0)) {
+  drawSchematic(byId("schematic"), readings);
+  return readings;
+}
+
+function showHint(id, reading) {
+  const hint = byId(`${id}-hint`);
+  hint.textContent = hintText(reading);
+  if (reading.kept.includes(",")) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "comma";
+    button.textContent = "Заменить запятую точкой";
+    button.addEventListener("click", () => {
+      fields[id].value = fields[id].value.replaceAll(",", ".");
+      readAll();
+      fields[id].focus();
+    });
+    hint.append(" ", button);
+  }
+}
+
+function showTranscript(pieces) {
+  transcript.replaceChildren(...pieces.map((p) => {
     const span = document.createElement("span");
     span.className = p.kind;
     span.textContent = p.text.replace(/\r\n/g, "\n");
-    transcript.append(span);
-  }
+    return span;
+  }));
   transcript.scrollTop = transcript.scrollHeight;
+}
+
+function markFields(ids) {
+  for (const id of FIELDS) {
+    if (ids.includes(id)) {
+      fields[id].setAttribute("aria-invalid", "true");
+    } else {
+      fields[id].removeAttribute("aria-invalid");
+    }
+  }
+}
+
+function showFault(readings, report, continuing) {
+  const order = continuing ? CONVERSION_ORDER.slice(2) : CONVERSION_ORDER;
+  const explained = explainFault(readings, report, order);
+  const lines = transcriptText(shown.pieces.filter((p) => p.kind === "error")).trimEnd().split("\n").slice(-2);
+  const console = document.createElement("pre");
+  console.className = "console error-lines";
+  console.textContent = lines.join("\n");
+  faultBox.replaceChildren(console, ...explained.nodes);
+  faultBox.hidden = false;
+  markFields(explained.fields);
+}
+
+function showSweep(readings) {
+  const coil = CONVERSION_ORDER.filter((id) => id !== "angle");
+  if (coil.some((id) => readings[id].overflow)) {
+    chart.clear();
+    sweep = [];
+    sweepNote.textContent = "Нет зависимости: ответ не переводится в число (переполнение).";
+    downloadSweep.disabled = true;
+    return;
+  }
+  sweep = sweepRows(core);
+  const entered = core.compute();
+  downloadSweep.disabled = false;
+  if (sweep.every((row) => row.voltage === null)) {
+    chart.clear();
+    sweepNote.textContent = "На всех углах от 0 до 180° итерация остановилась бы ошибкой.";
+    return;
+  }
+  const faults = sweep.filter((row) => row.voltage === null).length;
+  sweepNote.textContent = faults === 0 ? "" : `Углов, на которых итерация остановилась бы ошибкой: ${faults}.`;
+  const angle = readings.angle.value.number;
+  chart.show(sweep, entered.fault === null
+    ? { angle, voltage: entered.quantities.Us, phase: entered.quantities.fsg }
+    : { angle, voltage: null, phase: null });
 }
 
 async function calculate() {
@@ -50,39 +140,100 @@ async function calculate() {
   if (program === null) {
     return;
   }
-  const typed = fields.map((field) => field.value);
-  const [r1, r2, ...coil] = typed;
-  const continuing = run !== null && run.waiting && run.r1 === r1 && run.r2 === r2;
-  const answers = continuing ? [...run.answers, CONTINUE, ...coil] : typed;
-  const previous = continuing ? run.pieces : null;
-  const done = await program.run(answers);
-  run = { r1, r2, answers, waiting: done.status === 0, pieces: done.pieces };
+  const answers = typed();
+  const coil = [answers.voltage, answers.current, answers.angle];
+  const continuing = base !== null && base.r1 === answers.r1 && base.r2 === answers.r2;
+  const run = continuing ? [...base.answers, CONTINUE, ...coil] : [answers.r1, answers.r2, ...coil];
+  const done = await program.run(run);
+  shown = { r1: answers.r1, r2: answers.r2, answers: run, pieces: done.pieces, status: done.status };
+  // A fault leaves the run as it was before it: the next calculation
+  // replaces the iteration that faulted.
+  if (done.status === 0) {
+    base = shown;
+  } else if (done.status !== 3) {
+    base = null;
+  }
 
-  const lines = lastResultLines(done.pieces);
-  results.textContent = lines.join("\n");
-  drawDiagram(diagram, lines);
-  showTranscript(done.pieces, previous);
+  const readings = readAll();
+  const report = core.compute();
+  results.textContent = lastResultLines(done.pieces).join("\n");
+  showTranscript(done.pieces);
+  faultBox.hidden = true;
+  faultBox.replaceChildren();
+  markFields([]);
+  notice.textContent = "";
+  let why;
   if (done.status === 3) {
-    notice.textContent = "Расчёт остановлен ошибкой с плавающей точкой (см. протокол). " +
-      "Исправьте ответы и нажмите «Рассчитать» или «Начать заново».";
+    showFault(readings, report, continuing);
+    why = "итерация остановилась ошибкой";
   } else if (done.status !== 0) {
     notice.textContent = "Ввод закончился раньше, чем программа получила все ответы (см. протокол).";
-  } else {
-    notice.textContent = "";
+    why = "ввод закончился";
   }
+  const stopped = done.status !== 0 || report.fault !== null;
+  fillSteps(steps, stopped && report.fault === null ? null : report);
+  drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), stopped ? null : report, readings,
+              why ?? "нет результатов этой итерации");
+  showSweep(readings);
+  history.replaceState(null, "", linkOf(answers));
 }
 
 function restart() {
-  run = null;
+  base = null;
+  shown = null;
+  for (const id of FIELDS) {
+    fields[id].value = "";
+  }
   results.textContent = "";
   notice.textContent = "";
+  faultBox.hidden = true;
+  faultBox.replaceChildren();
+  markFields([]);
   transcript.replaceChildren();
-  drawDiagram(diagram, []);
-  fields[0].focus();
+  fillSteps(steps, null);
+  drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), null, null, "нет результатов этой итерации");
+  chart.clear();
+  sweep = [];
+  sweepNote.textContent = "";
+  downloadSweep.disabled = true;
+  history.replaceState(null, "", location.pathname + location.search);
+  if (core !== null) {
+    readAll();
+  }
+  fields.r1.focus();
 }
 
-function save(name, text) {
-  const url = URL.createObjectURL(new Blob([text], { type: "text/plain;charset=utf-8" }));
+// The address of the page with these answers.
+function linkOf(answers) {
+  const parts = FIELDS.map((id) => `${LINK_NAMES[id]}=${encodeURIComponent(answers[id])}`);
+  return `${location.pathname}${location.search}#${parts.join("&")}`;
+}
+
+// Fills the fields from the address's answers; whether it had any.
+function fillFromLink() {
+  const given = new URLSearchParams(location.hash.slice(1));
+  let any = false;
+  for (const id of FIELDS) {
+    if (given.has(LINK_NAMES[id])) {
+      fields[id].value = given.get(LINK_NAMES[id]);
+      any = true;
+    }
+  }
+  return any;
+}
+
+async function copyLink() {
+  const url = new URL(linkOf(typed()), location.href).href;
+  try {
+    await navigator.clipboard.writeText(url);
+    linkStatus.textContent = "Ссылка скопирована.";
+  } catch {
+    linkStatus.textContent = `Скопируйте ссылку: ${url}`;
+  }
+}
+
+function save(name, contents, type) {
+  const url = URL.createObjectURL(new Blob([contents], { type }));
   const link = document.createElement("a");
   link.href = url;
   link.download = name;
@@ -94,20 +245,62 @@ function save(name, text) {
 
 // Counts the calculations done, for whoever waits for one (the tests).
 let calculations = 0;
-form.addEventListener("submit", (event) => {
-  event.preventDefault();
-  calculate().catch((error) => {
+let queue = Promise.resolve();
+function requestCalculation() {
+  queue = queue.then(calculate).catch((error) => {
     notice.textContent = `Ошибка страницы: ${error.message}`;
   }).finally(() => {
     document.body.dataset.calculations = String(++calculations);
   });
+}
+
+form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  requestCalculation();
 });
+for (const id of FIELDS) {
+  fields[id].addEventListener("input", () => {
+    if (core !== null) {
+      showHint(id, core.readAnswer(id, fields[id].value));
+      drawSchematic(byId("schematic"), Object.fromEntries(FIELDS.map((f) => [f, core.readAnswer(f, fields[f].value)])));
+    }
+  });
+}
 byId("restart").addEventListener("click", restart);
-// One answer a line, as the console reads them from a file.
+byId("copy-link").addEventListener("click", copyLink);
+// One answer a line, in the bytes the console reads.
 byId("save-answers").addEventListener("click", () => {
-  save("coilcalc-answers.txt", run === null ? "" : run.answers.map((answer) => answer + "\n").join(""));
+  const lines = (shown?.answers ?? []).flatMap((answer) => [core.bytesOf(answer), new Uint8Array([0x0a])]);
+  save("coilcalc-answers.txt", concatenate(lines), "text/plain");
 });
 byId("save-transcript").addEventListener("click", () => {
-  save("coilcalc-transcript.txt", run === null ? "" : transcriptText(run.pieces));
+  save("coilcalc-transcript.txt", shown === null ? "" : transcriptText(shown.pieces), "text/plain;charset=utf-8");
 });
-drawDiagram(diagram, []);
+downloadSweep.addEventListener("click", () => {
+  save("coilcalc-angle.csv", sweepCsv(sweep), "text/csv;charset=utf-8");
+});
+window.addEventListener("hashchange", () => {
+  if (fillFromLink()) {
+    requestCalculation();
+  }
+});
+
+fillSteps(steps, null);
+drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), null, null, "нет результатов этой итерации");
+loading.then(() => {
+  if (core === null) {
+    return;
+  }
+  if (fillFromLink()) {
+    requestCalculation();
+  } else {
+    readAll();
+  }
+});
+
+// After one visit the page works offline: its service worker keeps its files.
+if ("serviceWorker" in navigator) {
+  navigator.serviceWorker.register("sw.js").catch((error) => {
+    notice.textContent = `Без работы вне сети: ${error.message}`;
+  });
+}

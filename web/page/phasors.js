@@ -1,139 +1,152 @@
-// The phasor diagram of one iteration, drawn from the three result lines as
-// printed: every magnitude and phase on it is a printed one, or follows from
-// printed ones by adding and subtracting phasors (the coil voltage and the
-// coil current). Voltages and currents have scales of their own, each fitted
-// so that its longest phasor has the same length; x and y share each scale,
-// so the angles on the diagram are the printed ones.
+// The phasor diagram of one iteration, drawn from the core's quantities: the
+// coil voltage u01 on the 90° axis, the voltage across R1 from its tip to the
+// input voltage (Usa, Usr), the current through R2 on the 90° axis, the coil
+// current from the entered current and angle (ia across, ir − u01/R2 along),
+// and the total current as the program takes it, at its printed phase f2.
+// Voltages and currents have scales of their own, each fitted so that its
+// longest phasor has the same length; x and y share each scale, so the angles
+// on the diagram are the computed ones. Each arrow carries a short name,
+// placed where it clears every other name and arrow; the values stand in the
+// legend beside it.
 
-const SVG = "http://www.w3.org/2000/svg";
+import { element } from "./svg.js";
+
 const VOLTAGE = "#1f4fa0";
 const CURRENT = "#b8312f";
 const GUIDE = "#8a8a8a";
-const RADIUS = 180;  // the longest phasor of each kind, in diagram units
+const RADIUS = 260;  // the longest phasor of each kind, in diagram units
 const FONT_SIZE = 14;
-const LINE_HEIGHT = 18;
-const MARGIN = 12;
+const GAP = 4;       // between a name and whatever it clears
+const MARGIN = 14;
 
-// A "%6.3f" field of a result line: digits with three decimals, or a sign
-// and INF or NAN.
-const NUMBER = /[-+]?(?:\d+\.\d{3}|INF|NAN)/g;
+const round = (x) => Math.round(x * 10) / 10;
+const trimmed = (value) => value.fixed.trim();
 
-// The printed numbers of the three result lines, as text and as value, or
-// null when the lines are not all there.
-export function printedValues(lines) {
-  if (lines.length !== 3) {
+// The six phasors, each from its start to its end in circuit terms (y up),
+// or null when a quantity they need is not finite.
+export function phasorsOf(report, readings) {
+  const q = report.quantities;
+  const needed = [q.ir, q.ia, q.Usr, q.Usa, q.r2_current, readings.voltage.value];
+  if (needed.some((value) => !Number.isFinite(value.number))) {
     return null;
   }
-  const fields = lines.map((line) => line.match(NUMBER) ?? []);
-  if (fields[0].length !== 2 || fields[1].length !== 3 || fields[2].length !== 1) {
-    return null;
-  }
-  const [[inputVoltage, inputPhase], [r1Voltage, r1Phase, current], [r2Current]] = fields;
-  const value = (text) => ({ text: text.trim(), value: Number(text) });
+  const n = (value) => value.number;
+  const origin = { x: 0, y: 0 };
+  const coilVoltage = { x: 0, y: n(readings.voltage.value) };
+  const input = { x: n(q.Usa), y: n(q.Usr) };
+  const r2 = { x: 0, y: n(q.r2_current) };
+  const coilCurrent = { x: n(q.ia), y: n(q.ir) - n(q.r2_current) };
+  // f2 = arctg(ir/ia) points along (ia, ir) when ia is positive and against
+  // it when ia is negative.
+  const side = n(q.ia) < 0 ? -1 : 1;
+  const total = { x: side * n(q.ia), y: side * n(q.ir) };
+  const sum = { x: n(q.ia), y: n(q.ir) };
   return {
-    inputVoltage: value(inputVoltage),
-    inputPhase: value(inputPhase),
-    r1Voltage: value(r1Voltage),
-    r1Phase: value(r1Phase),
-    current: value(current),
-    r2Current: value(r2Current),
+    reversed: side < 0,
+    sum,
+    phasors: [
+      { name: "coil-voltage", short: "Uк", kind: "voltage", from: origin, to: coilVoltage,
+        label: `Uк = ${trimmed(readings.voltage.value)} В, 90°`, title: "напряжение на катушке" },
+      { name: "r1-voltage", short: "UR1", kind: "voltage", from: coilVoltage, to: input,
+        label: `UR1 = ${trimmed(q.u2r)} В, ${trimmed(q.f22)}°`, title: "напряжение на R1" },
+      { name: "input-voltage", short: "Uвх", kind: "voltage", from: origin, to: input,
+        label: `Uвх = ${trimmed(q.Us)} В, ${trimmed(q.fsg)}°`, title: "напряжение на входе цепи" },
+      { name: "coil-current", short: "Iк", kind: "current", from: origin, to: coilCurrent,
+        label: `Iк = ${trimmed(readings.current.value)} А, φ = ${trimmed(readings.angle.value)}°`,
+        title: "ток в катушке" },
+      { name: "r2-current", short: "IR2", kind: "current", from: origin, to: r2,
+        label: `IR2 = ${trimmed(q.r2_current)} А, 90°`, title: "ток через R2" },
+      { name: "total-current", short: "I", kind: "current", from: origin, to: total,
+        label: `I = ${trimmed(q.ii)} А, ${trimmed(q.f22)}°`, title: "ток цепи" },
+    ],
   };
 }
 
-const radians = (degrees) => (degrees * Math.PI) / 180;
-const polar = (magnitude, degrees) => ({
-  x: magnitude * Math.cos(radians(degrees)),
-  y: magnitude * Math.sin(radians(degrees)),
-});
-const degreesOf = (v) => (Math.atan2(v.y, v.x) * 180) / Math.PI;
 const length = (v) => Math.hypot(v.x, v.y);
-// Derived values carry the rounding of the printed ones: fewer decimals.
-const rounded = (x, decimals) => (Math.abs(x) < 0.5 * 10 ** -decimals ? 0 : x).toFixed(decimals);
-
-// The six phasors of the diagram, each from its start to its end, in
-// circuit terms (y up), or null when a printed value is not finite.
-export function phasorsOf(printed) {
-  if (Object.values(printed).some((field) => !Number.isFinite(field.value))) {
-    return null;
-  }
-  const p = printed;
-  const input = polar(p.inputVoltage.value, p.inputPhase.value);
-  const r1 = polar(p.r1Voltage.value, p.r1Phase.value);
-  // The input voltage is the coil voltage, on the 90° axis, plus the voltage
-  // across R1; the total current is the coil current plus the current
-  // through R2, which is in phase with the coil voltage.
-  const coilVoltage = { x: 0, y: input.y - r1.y };
-  const total = polar(p.current.value, p.r1Phase.value);
-  const r2 = { x: 0, y: p.r2Current.value };
-  const coilCurrent = { x: total.x, y: total.y - r2.y };
-  const origin = { x: 0, y: 0 };
-  const derived = (v, unit) => `≈ ${rounded(length(v), 2)} ${unit}, ${rounded(degreesOf(v), 1)}°`;
-  return [
-    { name: "coil-voltage", kind: "voltage", from: origin, to: coilVoltage,
-      label: `Uк ${derived(coilVoltage, "В")}`, title: "напряжение на катушке" },
-    { name: "r1-voltage", kind: "voltage", from: coilVoltage, to: { x: coilVoltage.x + r1.x, y: coilVoltage.y + r1.y },
-      label: `UR1 = ${p.r1Voltage.text} В, ${p.r1Phase.text}°`, title: "напряжение на R1" },
-    { name: "input-voltage", kind: "voltage", from: origin, to: input,
-      label: `Uвх = ${p.inputVoltage.text} В, ${p.inputPhase.text}°`, title: "напряжение на входе цепи" },
-    { name: "coil-current", kind: "current", from: origin, to: coilCurrent,
-      label: `Iк ${derived(coilCurrent, "А")}`, title: "ток в катушке" },
-    { name: "r2-current", kind: "current", from: origin, to: r2,
-      label: `IR2 = ${p.r2Current.text} А, 90°`, title: "ток через R2" },
-    { name: "total-current", kind: "current", from: origin, to: total,
-      label: `I = ${p.current.text} А, ${p.r1Phase.text}°`, title: "ток цепи" },
-  ];
-}
-
-function element(name, attributes, text) {
-  const node = document.createElementNS(SVG, name);
-  for (const [key, value] of Object.entries(attributes)) {
-    node.setAttribute(key, String(value));
-  }
-  if (text !== undefined) {
-    node.textContent = text;
-  }
-  return node;
-}
-
-const round = (x) => Math.round(x * 10) / 10;
 
 // Scales each kind so that its longest phasor is RADIUS long, and turns y
 // down for the screen.
-function place(phasors) {
+function place(drawing) {
   const longest = { voltage: 0, current: 0 };
-  for (const p of phasors) {
+  for (const p of drawing.phasors) {
     for (const point of [p.from, p.to]) {
       longest[p.kind] = Math.max(longest[p.kind], length(point));
     }
   }
-  return phasors.map((p) => {
-    const scale = longest[p.kind] > 0 ? RADIUS / longest[p.kind] : 0;
-    const screen = (v) => ({ x: v.x * scale, y: -v.y * scale });
-    return { ...p, start: screen(p.from), end: screen(p.to) };
-  });
+  const scaleOf = (kind) => (longest[kind] > 0 ? RADIUS / longest[kind] : 0);
+  const screen = (v, kind) => ({ x: v.x * scaleOf(kind), y: -v.y * scaleOf(kind) });
+  return {
+    sum: screen(drawing.sum, "current"),
+    phasors: drawing.phasors.map((p) => ({ ...p, start: screen(p.from, p.kind), end: screen(p.to, p.kind) })),
+  };
 }
 
-// The box of a label, placed beyond the end of its arrow (left of the 90°
-// axis for the phasors on it), moved down until it clears the labels placed
-// before it.
-function labelBox(p, taken) {
-  const width = p.label.length * FONT_SIZE * 0.62;
-  const dx = p.end.x - p.start.x;
-  const dy = p.end.y - p.start.y;
-  const right = dx > 1 || (dx >= -1 && p.start.x > 1);
-  const box = {
-    x: right ? p.end.x + 8 : p.end.x - 8 - width,
-    y: p.end.y + (dy > 1 ? LINE_HEIGHT : dy < -1 ? -4 : FONT_SIZE / 2),
-    width,
-    anchorRight: right,
-  };
-  const overlaps = (a, b) =>
-    a.x < b.x + b.width && b.x < a.x + a.width && a.y - FONT_SIZE < b.y && b.y - FONT_SIZE < a.y;
-  for (let tries = 0; tries < 12 && taken.some((other) => overlaps(box, other)); ++tries) {
-    box.y += LINE_HEIGHT;
+const overlaps = (a, b) =>
+  a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP && a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+
+// Whether the segment from p to q passes through the box (Liang–Barsky).
+function crosses(box, p, q) {
+  let t0 = 0;
+  let t1 = 1;
+  const dx = q.x - p.x;
+  const dy = q.y - p.y;
+  const edges = [
+    [-dx, p.x - (box.x - GAP)], [dx, box.x + box.width + GAP - p.x],
+    [-dy, p.y - (box.y - GAP)], [dy, box.y + box.height + GAP - p.y],
+  ];
+  for (const [step, room] of edges) {
+    if (step === 0) {
+      if (room < 0) {
+        return false;
+      }
+    } else {
+      const t = room / step;
+      if (step < 0) {
+        t0 = Math.max(t0, t);
+      } else {
+        t1 = Math.min(t1, t);
+      }
+    }
   }
-  taken.push(box);
-  return box;
+  return t0 <= t1;
+}
+
+// The box of each name: tried beyond the arrow's tip first, then around it,
+// then ever farther out, until it clears the names placed before it and
+// every arrow. Far enough out nothing is in the way, so the search ends.
+function placeNames(placed, sizes, closure) {
+  const segments = [...placed.map((p) => [p.start, p.end]), closure];
+  const boxes = [];
+  placed.forEach((p, i) => {
+    const { width, height } = sizes[i];
+    const dx = p.end.x - p.start.x;
+    const dy = p.end.y - p.start.y;
+    const along = Math.hypot(dx, dy) > 0.5 ? Math.atan2(dy, dx) : -Math.PI / 2;
+    const free = (box) => !boxes.some((other) => overlaps(box, other)) &&
+      !segments.some(([a, b]) => crosses(box, a, b));
+    for (let ring = 0; ring < 500; ++ring) {
+      const distance = 6 + ring * 8;
+      const tries = 8 + ring * 2;
+      let found = null;
+      for (let k = 0; k < tries && found === null; ++k) {
+        // Alternate either side of the arrow's own direction.
+        const turn = (k % 2 === 0 ? 1 : -1) * Math.ceil(k / 2) * ((2 * Math.PI) / tries);
+        const angle = along + turn;
+        const cx = p.end.x + Math.cos(angle) * (distance + width / 2);
+        const cy = p.end.y + Math.sin(angle) * (distance + height / 2);
+        const box = { x: cx - width / 2, y: cy - height / 2, width, height };
+        if (free(box)) {
+          found = box;
+        }
+      }
+      if (found !== null) {
+        boxes.push(found);
+        return;
+      }
+    }
+    boxes.push({ x: p.end.x, y: 4000 + i * 2 * height, width, height });  // never reached in practice
+  });
+  return boxes;
 }
 
 function arrow(group, p, colour) {
@@ -164,25 +177,51 @@ function arrow(group, p, colour) {
   );
 }
 
-// Draws the diagram of these result lines into the SVG element, or a note
-// that there is none.
-export function drawDiagram(svg, lines) {
+function legendItem(p) {
+  const item = document.createElement("li");
+  item.className = p.kind;
+  item.dataset.name = p.name;
+  item.textContent = p.label;
+  item.title = p.title;
+  return item;
+}
+
+// Draws the diagram of an iteration into the SVG element and its legend
+// into the list, or a note that there is none. `why` says why not, when the
+// iteration gave no quantities.
+export function drawDiagram(svg, legend, note, report, readings, why) {
   svg.replaceChildren();
-  const printed = printedValues(lines);
-  const phasors = printed === null ? null : phasorsOf(printed);
-  if (phasors === null) {
-    const why = printed === null ? "нет результатов этой итерации" : "значения не конечны";
-    svg.setAttribute("viewBox", "0 0 400 60");
-    svg.setAttribute("aria-label", `Векторная диаграмма: не построена, ${why}.`);
-    svg.append(element("text", { x: 10, y: 35, "font-size": FONT_SIZE, fill: GUIDE },
-                       `Диаграммы нет: ${why}.`));
+  legend.replaceChildren();
+  note.hidden = true;
+  const drawing = report === null ? null : phasorsOf(report, readings);
+  if (drawing === null) {
+    const reason = why ?? "значения не конечны";
+    svg.setAttribute("viewBox", "0 0 300 40");
+    svg.setAttribute("aria-label", `Векторная диаграмма: не построена, ${reason}.`);
+    svg.append(element("text", { x: 10, y: 26, "font-size": FONT_SIZE, fill: GUIDE }, "Диаграммы нет."));
+    note.hidden = false;
+    note.textContent = `Диаграммы нет: ${reason}.`;
     return;
   }
-  const placed = place(phasors);
-  const taken = [];
-  const boxes = placed.map((p) => labelBox(p, taken));
+  const { phasors: placed, sum } = place(drawing);
 
-  // The view: every arrow and label, and both axes through the origin.
+  // The names, measured as the browser draws them.
+  const names = placed.map((p) => {
+    const text = element("text", {
+      class: "name", "data-name": p.name, "font-size": FONT_SIZE, fill: p.kind === "voltage" ? VOLTAGE : CURRENT,
+      "dominant-baseline": "central", "text-anchor": "middle",
+    }, p.short);
+    svg.append(text);
+    return text;
+  });
+  const sizes = names.map((text) => {
+    const box = text.getBBox();
+    return { width: box.width, height: box.height };
+  });
+  const coil = placed.find((p) => p.name === "coil-current");
+  const boxes = placeNames(placed, sizes, [coil.end, sum]);
+
+  // The view: every arrow and name, and both axes through the origin.
   let left = -20, right = 20, top = -20, bottom = 20;
   for (const p of placed) {
     left = Math.min(left, p.start.x, p.end.x);
@@ -193,13 +232,13 @@ export function drawDiagram(svg, lines) {
   for (const box of boxes) {
     left = Math.min(left, box.x);
     right = Math.max(right, box.x + box.width);
-    top = Math.min(top, box.y - FONT_SIZE);
-    bottom = Math.max(bottom, box.y + 4);
+    top = Math.min(top, box.y);
+    bottom = Math.max(bottom, box.y + box.height);
   }
-  left -= MARGIN + 20;
-  top -= MARGIN + 10;
-  right += MARGIN;
-  bottom += MARGIN + 10;
+  left -= MARGIN + 16;
+  top -= MARGIN + 12;
+  right += MARGIN + 16;
+  bottom += MARGIN;
   svg.setAttribute("viewBox", `${round(left)} ${round(top)} ${round(right - left)} ${round(bottom - top)}`);
 
   const axes = element("g", { class: "axes", stroke: GUIDE, "stroke-width": 1 });
@@ -207,18 +246,16 @@ export function drawDiagram(svg, lines) {
     element("line", { x1: round(left + 4), y1: 0, x2: round(right - 4), y2: 0 }),
     element("line", { x1: 0, y1: round(bottom - 4), x2: 0, y2: round(top + 4) }),
   );
-  svg.append(axes);
-  svg.append(
-    element("text", { x: round(right - 6), y: 16, "font-size": FONT_SIZE - 2, fill: GUIDE, "text-anchor": "end" }, "0°"),
-    element("text", { x: -6, y: round(top + 16), "font-size": FONT_SIZE - 2, fill: GUIDE, "text-anchor": "end" }, "90°"),
-  );
+  const axisNames = [
+    element("text", { x: round(right - 4), y: -6, "font-size": FONT_SIZE - 3, fill: GUIDE, "text-anchor": "end" }, "0°"),
+    element("text", { x: 6, y: round(top + 12), "font-size": FONT_SIZE - 3, fill: GUIDE }, "90°"),
+  ];
+  svg.prepend(axes, ...axisNames);
 
   // The dashed copy of the current through R2 closes the sum of the
-  // currents, from the tip of the coil current to the tip of the total.
-  const coil = placed.find((p) => p.name === "coil-current");
-  const total = placed.find((p) => p.name === "total-current");
+  // currents, from the tip of the coil current to the sum (ia, ir).
   svg.append(element("line", {
-    class: "closure", x1: round(coil.end.x), y1: round(coil.end.y), x2: round(total.end.x), y2: round(total.end.y),
+    class: "closure", x1: round(coil.end.x), y1: round(coil.end.y), x2: round(sum.x), y2: round(sum.y),
     stroke: CURRENT, "stroke-width": 1.5, "stroke-dasharray": "5,4",
   }));
 
@@ -227,12 +264,18 @@ export function drawDiagram(svg, lines) {
     const group = element("g", { class: "phasor", "data-name": p.name });
     group.append(element("title", {}, `${p.title}: ${p.label}`));
     arrow(group, p, colour);
-    const box = boxes[i];
-    group.append(element("text", {
-      x: round(box.anchorRight ? box.x : box.x + box.width), y: round(box.y),
-      "font-size": FONT_SIZE, fill: colour, "text-anchor": box.anchorRight ? "start" : "end",
-    }, p.label));
     svg.append(group);
+    const box = boxes[i];
+    names[i].setAttribute("x", round(box.x + box.width / 2));
+    names[i].setAttribute("y", round(box.y + box.height / 2));
+    svg.append(names[i]);
+    legend.append(legendItem(p));
   });
   svg.setAttribute("aria-label", "Векторная диаграмма: " + placed.map((p) => `${p.title} ${p.label}`).join("; ") + ".");
+  if (drawing.reversed) {
+    note.hidden = false;
+    note.textContent = "Составляющая ia отрицательна: программа берёт ток цепи и напряжение на R1 против " +
+      "суммы токов Iк + IR2 (пунктир), и напечатанное напряжение на входе — не то, что в настоящей цепи " +
+      "(см. примечание внизу страницы).";
+  }
 }

@@ -5,7 +5,7 @@
 
 import createCalculator from "./calculator.js";
 
-const encoder = new TextEncoder();
+const LINE_FEED = new Uint8Array([0x0a]);
 // The program writes code page 866, as it does to every file and pipe.
 const decoder = new TextDecoder("ibm866");
 
@@ -15,24 +15,27 @@ function piece(kind, text) {
   return { kind, text };
 }
 
-export class Program {
-  constructor(module) {
-    this.module = module;
+// The compiled module, fetched once; the core and every run instantiate it.
+export async function compileCalculator(url = new URL("calculator.wasm", import.meta.url)) {
+  const response = await fetch(url);
+  if (!response.ok) {
+    throw new Error(`calculator.wasm: ${response.status} ${response.statusText}`);
   }
+  return WebAssembly.compile(await response.arrayBuffer());
+}
 
-  // The compiled module, fetched once; every run instantiates it anew.
-  static async load(url = new URL("calculator.wasm", import.meta.url)) {
-    const response = await fetch(url);
-    if (!response.ok) {
-      throw new Error(`calculator.wasm: ${response.status} ${response.statusText}`);
-    }
-    return new Program(await WebAssembly.compile(await response.arrayBuffer()));
+export class Program {
+  // `encode` gives the bytes the console reads for an answer's text.
+  constructor(module, encode) {
+    this.module = module;
+    this.encode = encode;
   }
 
   // Runs the program once with these answers, one a line, and nothing after
   // them: what the console shows (pieces in order, the answers among them),
   // the exit status, and the bytes of standard output.
   async run(answers) {
+    const { encode } = this;
     const pieces = [];
     const output = [];
     let next = 0;
@@ -53,7 +56,7 @@ export class Program {
             return line;  // the end of the input
           }
           append("answer", answers[next] + "\n");
-          line = encoder.encode(answers[next] + "\n");
+          line = concatenate([encode(answers[next]), LINE_FEED]);
           ++next;
         }
         const bytes = line.subarray(0, size);
@@ -79,7 +82,7 @@ export class Program {
   }
 }
 
-function concatenate(chunks) {
+export function concatenate(chunks) {
   const all = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
   let at = 0;
   for (const chunk of chunks) {

@@ -4,25 +4,13 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { after, afterEach, before, test } from "node:test";
+import { test } from "node:test";
 
-import { answersFile, launchBrowser, openPage, runConsole, screenshotDirectory, servePage } from "./support.js";
+import {
+  CONTINUE_PROMPT, PROMPTS, WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, consoleResults, field,
+  resultLines, runConsole, screenshotDirectory, usePages,
+} from "./support.js";
 
-const PROMPTS = [
-  "Пожалуйста введите сопртивление R1 ,Ом  ",
-  "Пожалуйста введите сопротивление R2, Ом ",
-  "Пожалуйста введите напряжение на катушке, В  ",
-  "Пожалуйста введите ток в катушке, A  ",
-  "Пожалуйста введите угол между током и напряжением, град  ",
-];
-const CONTINUE_PROMPT = "Если надо продолжить итерации, то наберите цифру 1  ";
-
-const WORKED_EXAMPLE = ["10", "450", "100", "1", "60"];
-const WORKED_RESULTS = [
-  "Напряжение на входе цепи = 107.571 В,  фаза его = 85.382 град",
-  "Напряжение на R1 = 11.277 В, фаза его = 39.826 град, ток =  1.128 А",
-  "Ток через R2 =  0.222 А, c фазой 90 град",
-];
 const SECOND_RESULTS = [
   "Напряжение на входе цепи = 110.995 В,  фаза его = 87.418 град",
   "Напряжение на R1 = 11.976 В, фаза его = 65.323 град, ток =  1.198 А",
@@ -35,63 +23,8 @@ const iteration = (answers, results) =>
   answers.map((answer, i) => PROMPTS[i + PROMPTS.length - answers.length] + answer + "\n").join("") +
   results.map((line) => line + "\n").join("") + CONTINUE_PROMPT;
 
-let site;
-let browser;
-let opened;
+const open = usePages();
 
-before(async () => {
-  site = await servePage();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
-
-afterEach(async () => {
-  if (opened !== undefined) {
-    const { context, problems } = opened;
-    opened = undefined;
-    await context.close();
-    assert.deepEqual(problems, [], "the page must make no error, warning or foreign request");
-  }
-});
-
-async function open(viewport) {
-  opened = await openPage(browser, site.url, viewport);
-  return opened.page;
-}
-
-const field = (page, i) => page.getByLabel(PROMPTS[i].trim(), { exact: true });
-
-// Fills the fields whose answers are given (null leaves one as it is) and
-// asks for the calculation, waiting until the page has shown it.
-async function calculate(page, answers, { typed = false, key = false } = {}) {
-  const before = Number((await page.locator("body").getAttribute("data-calculations")) ?? 0);
-  for (const [i, answer] of answers.entries()) {
-    if (answer === null) {
-      continue;
-    }
-    await field(page, i).fill("");
-    if (typed) {
-      await field(page, i).pressSequentially(answer);
-    } else {
-      await field(page, i).fill(answer);
-    }
-  }
-  if (key) {
-    await field(page, 4).press("Enter");
-  } else {
-    await page.getByRole("button", { name: "Рассчитать" }).click();
-  }
-  await page.waitForFunction((n) => Number(document.body.dataset.calculations ?? 0) > n, before);
-}
-
-const resultLines = async (page) => {
-  const text = await page.getByRole("status").textContent();
-  return text === "" ? [] : text.split("\n");
-};
 const transcriptOf = (page) => page.getByRole("log").textContent();
 // The transcript's pieces of one kind: what the program wrote to standard
 // output ("output") or error ("error"), or the answers echoed ("answer").
@@ -100,7 +33,7 @@ const transcriptPieces = (page, kind) =>
 
 // The direction of a phasor's arrow on the screen, y pointing up, in degrees.
 async function arrowAngle(page, name) {
-  const line = page.locator(`svg[role=img] g[data-name="${name}"] line`);
+  const line = page.locator(`#diagram g[data-name="${name}"] line`);
   const [x1, y1, x2, y2] = await Promise.all(["x1", "y1", "x2", "y2"].map(async (a) => Number(await line.getAttribute(a))));
   return (Math.atan2(y1 - y2, x2 - x1) * 180) / Math.PI;
 }
@@ -110,7 +43,7 @@ async function download(page, buttonName) {
     page.waitForEvent("download"),
     page.getByRole("button", { name: buttonName }).click(),
   ]);
-  return readFile(await file.path(), "utf8");
+  return readFile(await file.path());
 }
 
 test("the worked example typed into the fields gives the console's lines, transcript and diagram", async () => {
@@ -119,14 +52,18 @@ test("the worked example typed into the fields gives the console's lines, transc
   assert.deepEqual(await resultLines(page), WORKED_RESULTS);
   assert.equal(await transcriptOf(page), iteration(WORKED_EXAMPLE, WORKED_RESULTS));
 
-  const diagram = page.getByRole("img");
+  const diagram = page.locator("#diagram");
   assert.match(await diagram.getAttribute("aria-label"), /^Векторная диаграмма/);
   const expected = { "input-voltage": 85.382, "r1-voltage": 39.826, "total-current": 39.826,
                      "coil-voltage": 90, "r2-current": 90, "coil-current": 30 };
   for (const [name, degrees] of Object.entries(expected)) {
     assert.ok(Math.abs((await arrowAngle(page, name)) - degrees) < 1, `${name} at ${degrees}°`);
   }
-  assert.match(await diagram.textContent(), /Uвх = 107\.571 В, 85\.382°/);
+  assert.deepEqual(await page.locator("#diagram-legend li").allTextContents(), [
+    "Uк = 100.000 В, 90°", "UR1 = 11.277 В, 39.826°", "Uвх = 107.571 В, 85.382°",
+    "Iк = 1.000 А, φ = 60.000°", "IR2 = 0.222 А, 90°", "I = 1.128 А, 39.826°",
+  ]);
+  await page.evaluate(() => document.activeElement.blur());
   await page.screenshot({ path: join(screenshotDirectory, "page.png"), fullPage: true });
 });
 
@@ -152,9 +89,6 @@ test("a second iteration keeps R1 and R2 and answers 1 at the continue question"
   assert.ok(Math.abs((await arrowAngle(page, "input-voltage")) - 87.418) < 1);
 });
 
-// The result lines of a session run through the console program.
-const consoleResults = (answers) => runConsole(answersFile(answers)).stdout.split(PROMPTS[4]).pop().split("\n").slice(0, 3);
-
 test("a new R1 or R2 starts a new run", async () => {
   const page = await open();
   await calculate(page, WORKED_EXAMPLE);
@@ -164,7 +98,7 @@ test("a new R1 or R2 starts a new run", async () => {
   }
 });
 
-test("a fault stops the run as on the console, and the run can start again", async () => {
+test("a fault stops the run as on the console, and the run can start again with the fields cleared", async () => {
   const page = await open();
   await calculate(page, WORKED_EXAMPLE);
   const faulty = ["10", "0", "100", "1", "60"];
@@ -177,6 +111,9 @@ test("a fault stops the run as on the console, and the run can start again", asy
   }
   await page.getByRole("button", { name: "Начать заново" }).click();
   assert.equal(await transcriptOf(page), "");
+  for (const i of faulty.keys()) {
+    assert.equal(await field(page, i).inputValue(), "");
+  }
   assert.equal(await page.evaluate(() => document.activeElement.id), "r1");
   await calculate(page, WORKED_EXAMPLE, { key: true });
   assert.deepEqual(await resultLines(page), WORKED_RESULTS);
@@ -195,7 +132,7 @@ test("the square-root message stands in the transcript where the console writes 
   await calculate(page, ["10", "450", "-NAN", "1", "60"]);
   assert.match(await transcriptOf(page),
                /град  60\nsqrt: DOMAIN error\nsqrt: DOMAIN error\nНапряжение на входе цепи =   \+NAN В/);
-  assert.match(await page.getByRole("img").getAttribute("aria-label"), /^Векторная диаграмма: не построена/);
+  assert.match(await page.locator("#diagram").getAttribute("aria-label"), /^Векторная диаграмма: не построена/);
 });
 
 // Answers as the console takes them, each run through the console program
@@ -232,28 +169,16 @@ test("the saved answers replay through the console program to the transcript's r
   await calculate(page, WORKED_EXAMPLE);
   await calculate(page, [null, null, "-NAN", null, "30"]);
   await calculate(page, [null, null, "100 В", "1,5", "45"]);
+  // In code page 866, as the console reads an answers file: the Cyrillic В
+  // is one byte.
   const answers = await download(page, "Сохранить ответы");
-  assert.equal(answers, answersFile([...WORKED_EXAMPLE, "1", "-NAN", "1", "30", "1", "100 В", "1,5", "45"]));
-  const console = runConsole(Buffer.from(answers, "utf8"));
+  assert.deepEqual(answers, answersFile([...WORKED_EXAMPLE, "1", "-NAN", "1", "30", "1", "100 В", "1,5", "45"]));
+  const console = runConsole(answers);
   assert.equal(console.status, 0);
   assert.equal(await transcriptPieces(page, "output"), console.stdout);
   assert.equal(await transcriptPieces(page, "error"), console.stderr);
   assert.ok(console.stdout.includes((await resultLines(page)).join("\n") + "\n" + CONTINUE_PROMPT));
-  assert.equal(await download(page, "Сохранить протокол"), await transcriptOf(page));
-});
-
-test("the page fits a 360-pixel phone, a long line scrolling in its own box", async () => {
-  const page = await open({ width: 360, height: 740 });
-  await calculate(page, ["1e15", "450", "1e15", "1", "60"]);
-  const widths = await page.evaluate(() => ({
-    page: document.documentElement.scrollWidth,
-    view: document.documentElement.clientWidth,
-    line: document.getElementById("results").scrollWidth,
-    box: document.getElementById("results").clientWidth,
-  }));
-  assert.ok(widths.page <= widths.view, `the page is ${widths.page} px wide in a ${widths.view} px view`);
-  assert.ok(widths.line > widths.box, "the long result line is wider than its box");
-  await page.screenshot({ path: join(screenshotDirectory, "page-phone.png"), fullPage: true });
+  assert.equal((await download(page, "Сохранить протокол")).toString("utf8"), await transcriptOf(page));
 });
 
 test("the keyboard alone reaches every field and button", async () => {

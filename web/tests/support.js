@@ -8,6 +8,9 @@ import { createServer } from "node:http";
 import { delimiter, dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
+import assert from "node:assert/strict";
+import { after, afterEach, before } from "node:test";
+
 import { chromium } from "playwright-core";
 
 const repository = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -86,8 +89,8 @@ export function launchBrowser() {
 // Opens the page and records everything it should never do: a message on
 // the console's error level, an uncaught exception, a failed request or one
 // that left the page's own server.
-export async function openPage(browser, url, viewport = { width: 1100, height: 900 }) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
+export async function openPage(browser, url, viewport = { width: 1100, height: 900 }, options = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, ...options });
   const page = await context.newPage();
   const problems = [];
   const origin = new URL(url).origin;
@@ -112,6 +115,63 @@ export async function openPage(browser, url, viewport = { width: 1100, height: 9
   return { context, page, problems };
 }
 
+export const PROMPTS = [
+  "Пожалуйста введите сопртивление R1 ,Ом  ",
+  "Пожалуйста введите сопротивление R2, Ом ",
+  "Пожалуйста введите напряжение на катушке, В  ",
+  "Пожалуйста введите ток в катушке, A  ",
+  "Пожалуйста введите угол между током и напряжением, град  ",
+];
+export const CONTINUE_PROMPT = "Если надо продолжить итерации, то наберите цифру 1  ";
+export const WORKED_EXAMPLE = ["10", "450", "100", "1", "60"];
+export const WORKED_RESULTS = [
+  "Напряжение на входе цепи = 107.571 В,  фаза его = 85.382 град",
+  "Напряжение на R1 = 11.277 В, фаза его = 39.826 град, ток =  1.128 А",
+  "Ток через R2 =  0.222 А, c фазой 90 град",
+];
+
+// The field of the i-th answer, found by its label, the prompt.
+export const field = (page, i) => page.getByLabel(PROMPTS[i].trim(), { exact: true });
+
+// How many calculations the page has finished.
+const calculationsDone = async (page) => Number((await page.locator("body").getAttribute("data-calculations")) ?? 0);
+
+// Waits until the page has finished more than `count` calculations.
+export const calculationsBeyond = (page, count) =>
+  page.waitForFunction((n) => Number(document.body.dataset.calculations ?? 0) > n, count);
+
+// Fills the fields whose answers are given (null leaves one as it is) and
+// asks for the calculation, waiting until the page has shown it.
+export async function calculate(page, answers, { typed = false, key = false } = {}) {
+  const before = await calculationsDone(page);
+  for (const [i, answer] of answers.entries()) {
+    if (answer === null) {
+      continue;
+    }
+    await field(page, i).fill("");
+    if (typed) {
+      await field(page, i).pressSequentially(answer);
+    } else {
+      await field(page, i).fill(answer);
+    }
+  }
+  if (key) {
+    await field(page, 4).press("Enter");
+  } else {
+    await page.getByRole("button", { name: "Рассчитать" }).click();
+  }
+  await calculationsBeyond(page, before);
+}
+
+export const resultLines = async (page) => {
+  const text = await page.locator("#results").textContent();
+  return text === "" ? [] : text.split("\n");
+};
+
+// The result lines of a session run through the console program.
+export const consoleResults = (answers) =>
+  runConsole(answersFile(answers)).stdout.split(PROMPTS[4]).pop().split("\n").slice(0, 3);
+
 // The console program run with these bytes on standard input: its standard
 // output and error as text, and its exit status.
 export function runConsole(input) {
@@ -123,5 +183,47 @@ export function runConsole(input) {
   return { stdout: cp866.decode(done.stdout), stderr: cp866.decode(done.stderr), status: done.status };
 }
 
-// The answers as a file of lines, as the console reads them.
-export const answersFile = (answers) => answers.map((answer) => answer + "\n").join("");
+// The answers as a file of lines, as the console reads them: code page 866.
+export const answersFile = (answers) => Buffer.from(encode866(answers.map((answer) => answer + "\n").join("")));
+
+// Text as code page 866 bytes (the letters of the answers tested: ASCII and
+// the Russian alphabet).
+export function encode866(text) {
+  const cp866 = new TextDecoder("ibm866");
+  const table = new Map();
+  for (let byte = 0; byte < 256; ++byte) {
+    table.set(cp866.decode(new Uint8Array([byte])), byte);
+  }
+  return Uint8Array.from(Array.from(text, (c) => table.get(c) ?? 0x3f));
+}
+
+// One browser and one page server for a test file, and a fresh context for
+// every test, closed after it with a check that the page made no error,
+// warning or foreign request. Returns open(viewport, options, address),
+// which opens the page (at the address's part after the server's, such as
+// a "#r1=..." link) and gives it.
+export function usePages() {
+  let site;
+  let browser;
+  let opened;
+  before(async () => {
+    site = await servePage();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+  afterEach(async () => {
+    if (opened !== undefined) {
+      const { context, problems } = opened;
+      opened = undefined;
+      await context.close();
+      assert.deepEqual(problems, [], "the page must make no error, warning or foreign request");
+    }
+  });
+  return async (viewport, options, address = "") => {
+    opened = await openPage(browser, site.url + address, viewport, options);
+    return opened.page;
+  };
+}

@@ -1,0 +1,143 @@
+// "Зависимость от угла": the input voltage and its phase at every whole
+// angle from 0 to 180°, each an iteration computed by the core with the
+// entered R1, R2, coil voltage and current; a chart of them (uPlot) and the
+// same as a table to download.
+
+import uPlot from "./uPlot.esm.js";
+
+export const FIRST_ANGLE = 0;
+export const LAST_ANGLE = 180;
+
+const VOLTAGE = "#1f4fa0";
+const PHASE = "#16803c";
+const MARKER = "#b8312f";
+
+// The rows of the sweep: an angle, and the core's Us and fsg there, or
+// nothing where the iteration faults.
+export function sweepRows(core) {
+  const rows = [];
+  for (let angle = FIRST_ANGLE; angle <= LAST_ANGLE; ++angle) {
+    const report = core.compute(angle);
+    rows.push(report.fault === null
+      ? { angle, voltage: report.quantities.Us, phase: report.quantities.fsg }
+      : { angle, voltage: null, phase: null });
+  }
+  return rows;
+}
+
+// The table as the file "Скачать таблицу" gives: UTF-8, one line a row, the
+// values as the console prints them without the padding.
+export function sweepCsv(rows) {
+  const lines = ["угол;Uвх;фаза"];
+  for (const row of rows) {
+    lines.push(row.voltage === null ? `${row.angle};;` : `${row.angle};${row.voltage.fixed.trim()};${row.phase.fixed.trim()}`);
+  }
+  return lines.map((line) => line + "\n").join("");
+}
+
+// A value on the chart: a finite one, or a gap.
+const plotted = (value) => (value !== null && Number.isFinite(value.number) ? value.number : null);
+
+export class SweepChart {
+  constructor(container) {
+    this.container = container;
+    this.rows = [];
+    this.marker = null;
+    this.plot = null;
+    new ResizeObserver(() => this.resize()).observe(container);
+  }
+
+  size() {
+    const width = Math.max(240, this.container.clientWidth);
+    return { width, height: Math.round(Math.min(360, Math.max(220, width * 0.5))) };
+  }
+
+  resize() {
+    if (this.plot !== null) {
+      this.plot.setSize(this.size());
+    }
+  }
+
+  // The rows to show, and the entered iteration for the marker: its angle
+  // and values, when the angle lies on the chart.
+  show(rows, marker) {
+    this.rows = rows;
+    this.marker = marker;
+    const data = [rows.map((row) => row.angle), rows.map((row) => plotted(row.voltage)), rows.map((row) => plotted(row.phase))];
+    if (this.plot === null) {
+      this.plot = new uPlot(this.options(), data, this.container);
+    } else {
+      this.plot.setData(data);
+    }
+  }
+
+  clear() {
+    this.plot?.destroy();
+    this.plot = null;
+    this.rows = [];
+    this.marker = null;
+  }
+
+  // The legend shows the core's "%6.3f" text of the value under the pointer.
+  text(index, key) {
+    const row = index === null || index === undefined ? undefined : this.rows[index];
+    if (row === undefined) {
+      return "—";
+    }
+    if (key === "angle") {
+      return `${row.angle}°`;
+    }
+    return row[key] === null ? "ошибка" : row[key].fixed.trim();
+  }
+
+  options() {
+    return {
+      ...this.size(),
+      scales: { x: { time: false, range: [FIRST_ANGLE, LAST_ANGLE] }, V: {}, deg: {} },
+      series: [
+        { label: "угол", value: (u, raw, series, index) => this.text(index, "angle") },
+        { label: "Uвх, В", scale: "V", stroke: VOLTAGE, width: 2, spanGaps: false,
+          value: (u, raw, series, index) => this.text(index, "voltage") },
+        { label: "фаза, град", scale: "deg", stroke: PHASE, width: 2, spanGaps: false,
+          value: (u, raw, series, index) => this.text(index, "phase") },
+      ],
+      axes: [
+        { label: "угол, град", values: (u, ticks) => ticks.map((tick) => `${tick}°`) },
+        { scale: "V", label: "Uвх, В", stroke: VOLTAGE },
+        { scale: "deg", label: "фаза, град", side: 1, stroke: PHASE, grid: { show: false } },
+      ],
+      legend: { live: true },
+      hooks: { draw: [(u) => this.drawMarker(u)] },
+    };
+  }
+
+  // A vertical line at the entered angle, and the entered iteration's two
+  // values on it.
+  drawMarker(u) {
+    const marker = this.marker;
+    if (marker === null || !(marker.angle >= FIRST_ANGLE && marker.angle <= LAST_ANGLE)) {
+      return;
+    }
+    const { ctx, bbox } = u;
+    const x = u.valToPos(marker.angle, "x", true);
+    ctx.save();
+    ctx.strokeStyle = MARKER;
+    ctx.lineWidth = 1.5 * devicePixelRatio;
+    ctx.setLineDash([6 * devicePixelRatio, 4 * devicePixelRatio]);
+    ctx.beginPath();
+    ctx.moveTo(x, bbox.top);
+    ctx.lineTo(x, bbox.top + bbox.height);
+    ctx.stroke();
+    ctx.setLineDash([]);
+    for (const [value, scale, colour] of [[marker.voltage, "V", VOLTAGE], [marker.phase, "deg", PHASE]]) {
+      const y = plotted(value);
+      if (y !== null) {
+        ctx.fillStyle = colour;
+        ctx.beginPath();
+        ctx.arc(x, u.valToPos(y, scale, true), 5 * devicePixelRatio, 0, 2 * Math.PI);
+        ctx.fill();
+      }
+    }
+    ctx.restore();
+  }
+}

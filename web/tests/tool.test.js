@@ -1,0 +1,350 @@
+// The page as a tool, in a real browser: what it says about each answer,
+// a fault explained, the steps, the sweep over the angle, the drawings, a
+// phone's width, the link and the page without the network. Where the
+// console program prints the same, the page is compared with it.
+
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
+import { test } from "node:test";
+
+import {
+  WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, calculationsBeyond, consoleResults, field, resultLines,
+  runConsole, screenshotDirectory, usePages,
+} from "./support.js";
+
+const open = usePages();
+
+const hintOf = (page, i) =>
+  field(page, i).evaluate((input) => document.getElementById(input.getAttribute("aria-describedby")).textContent);
+
+async function download(page, buttonName) {
+  const [file] = await Promise.all([
+    page.waitForEvent("download"),
+    page.getByRole("button", { name: buttonName }).click(),
+  ]);
+  return readFile(await file.path(), "utf8");
+}
+
+test("the fields suit a phone's keyboard, each described by its hint", async () => {
+  const page = await open();
+  for (const i of WORKED_EXAMPLE.keys()) {
+    const attributes = await field(page, i).evaluate((input) => ({
+      autocomplete: input.getAttribute("autocomplete"),
+      spellcheck: input.getAttribute("spellcheck"),
+      autocapitalize: input.getAttribute("autocapitalize"),
+      inputmode: input.getAttribute("inputmode"),
+      type: input.type,
+    }));
+    assert.deepEqual(attributes,
+                     { autocomplete: "off", spellcheck: "false", autocapitalize: "off", inputmode: null, type: "text" });
+    assert.equal(await hintOf(page, i), "Консоль прочтёт: 0");
+  }
+});
+
+// The value the console reads for an answer, in the shortest form that
+// reads back as the same double.
+const HINTS = [
+  { typed: "1,5", hint: "Консоль прочтёт: 1 (запятая заканчивает число)" },
+  { typed: "100 В", hint: "Консоль прочтёт: 100" },
+  { typed: "1e400", hint: "Консоль прочтёт: 1.7976931348623157e+308" },
+  { typed: "1e-400", hint: "Консоль прочтёт: 0" },
+  { typed: "abc", hint: "Консоль прочтёт: 0" },
+  { typed: "-", hint: "Консоль прочтёт: -0" },
+  { typed: "0.1", hint: "Консоль прочтёт: 0.1" },
+  { typed: "  +12.5e1x", hint: "Консоль прочтёт: 125" },
+  { typed: "+INF", hint: "Консоль прочтёт: +INF" },
+  { typed: "-INF", hint: "Консоль прочтёт: -INF" },
+  { typed: "+NAN", hint: "Консоль прочтёт: +NAN" },
+  { typed: "-NAN", hint: "Консоль прочтёт: -NAN" },
+  { typed: "inf", hint: "Консоль прочтёт: 0" },
+  // Only 18 significant digits count, the rest dropped without rounding.
+  { typed: "0.1000000000000000055511151231257827", hint: "Консоль прочтёт: 0.1" },
+  { typed: "2e4932", hint: "Консоль прочтёт: переполнение — консоль остановится на этом ответе с «Floating point error: Overflow.»" },
+  { typed: "1e4932", hint: "Консоль прочтёт: 1.7976931348623157e+308" },
+  // 80 characters: the 79 kept end before the 5.
+  { typed: "0".repeat(78) + "15",
+    hint: `Консоль прочтёт: 1. Строка длиной 80 байт, консоль сохранит первые 79: «${"0".repeat(78)}1»` },
+  // A Russian letter is one byte of code page 866.
+  { typed: "7" + "Ж".repeat(79),
+    hint: `Консоль прочтёт: 7. Строка длиной 80 байт, консоль сохранит первые 79: «7${"Ж".repeat(78)}»` },
+  // A character that code page 866 lacks is one byte, '?'.
+  { typed: "€".repeat(80), hint: `Консоль прочтёт: 0. Строка длиной 80 байт, консоль сохранит первые 79: «${"?".repeat(79)}»` },
+];
+
+test("the hint under a field gives what the console reads, as it is typed", async () => {
+  const page = await open();
+  for (const { typed, hint } of HINTS) {
+    await field(page, 2).fill(typed);
+    assert.equal((await hintOf(page, 2)).replace(" Заменить запятую точкой", ""), hint, `typed: ${typed}`);
+  }
+});
+
+test("the comma button makes the decimal comma a point, and the console reads the fraction", async () => {
+  const page = await open();
+  const comma = page.getByRole("button", { name: "Заменить запятую точкой" });
+  await field(page, 3).fill("1,5");
+  assert.equal(await comma.count(), 1);
+  await comma.click();
+  assert.equal(await field(page, 3).inputValue(), "1.5");
+  assert.equal(await hintOf(page, 3), "Консоль прочтёт: 1.5");
+  assert.equal(await comma.count(), 0);
+  await calculate(page, ["10", "450", "100", null, "60"]);
+  assert.deepEqual(await resultLines(page), consoleResults(["10", "450", "100", "1.5", "60"]));
+});
+
+// Faults, each explained by kind, step, formula with the values that went
+// in, and the answer to change; the console's two lines stay.
+const FAULTS = [
+  { answers: ["10", "0", "100", "1", "60"], lines: "Floating point error: Divide by 0.",
+    kind: "Деление на ноль на шаге 1: R2 равно нулю.", formula: "Шаг 1: ir = sin((90 − ff1)·p/180)·ik1 + u01/R2.",
+    operation: "Операция: 100 / 0; значения шага: R2 = 0, u01 = 100, ik1 = 1, ff1 = 60.", change: ["r2"] },
+  { answers: ["10", "0", "0", "1", "60"], lines: "Floating point error: Domain.",
+    kind: "Недопустимая операция на шаге 1: R2 равно нулю.", operation: "Операция: 0 / 0;", change: ["r2"] },
+  { answers: ["0", "450", "100", "1", "60"], lines: "Floating point error: Divide by 0.",
+    kind: "Деление на ноль на шаге 10: Usa равно нулю.", formula: "Шаг 10: fs = arctg(Usr/Usa).",
+    operation: "Операция: 100 / 0; значения шага: Usr = 100, Usa = 0.", change: ["r1"] },
+  { answers: ["10", "450", "100", "0", "60"], lines: "Floating point error: Divide by 0.",
+    kind: "Деление на ноль на шаге 5: ia равно нулю.", formula: "Шаг 5: f2 = arctg(ir/ia).",
+    change: ["current", "angle"] },
+  { answers: ["10", "1e-300", "1e10", "1", "60"], lines: "Floating point error: Overflow.",
+    kind: "Переполнение на шаге 1: результат больше наибольшего двоичного числа двойной точности",
+    operation: "Операция: 10000000000 / 1e-300;", change: ["r2", "voltage"] },
+  { answers: ["10", "1", "1e200", "1", "60"], lines: "Floating point error: Overflow.",
+    kind: "Переполнение на шаге 3:", formula: "Шаг 3: ii = √(ir·ir + ia·ia).", change: ["current", "voltage", "r2"] },
+  { answers: ["10", "450", "100", "1", "2e4932"], lines: "Floating point error: Overflow.",
+    kind: "Переполнение при чтении ответа: угол между током и напряжением.", change: ["angle"] },
+];
+
+test("a fault is explained beside the console's lines, and the fields keep what was typed", async () => {
+  const page = await open();
+  for (const { answers, lines, kind, formula, operation, change } of FAULTS) {
+    await page.getByRole("button", { name: "Начать заново" }).click();
+    await calculate(page, answers);
+    const console = runConsole(answersFile(answers));
+    assert.equal(console.status, 3);
+    assert.equal(console.stderr.split("\n")[0], lines);
+    const box = page.locator("#fault");
+    assert.equal(await box.locator("pre").textContent(), `${lines}\nAbnormal program termination`);
+    const text = await box.textContent();
+    for (const part of [kind, formula, operation]) {
+      assert.ok(part === undefined || text.includes(part), `"${part}" in "${text}"`);
+    }
+    for (const [i, answer] of answers.entries()) {
+      assert.equal(await field(page, i).inputValue(), answer, "the field keeps what was typed");
+    }
+    const marked = await page.locator("input[aria-invalid=true]").evaluateAll((inputs) => inputs.map((input) => input.id));
+    assert.deepEqual(marked.sort(), [...change].sort(), `to change for ${answers}`);
+  }
+});
+
+test("a corrected answer computes again, in place of the iteration that faulted", async () => {
+  const page = await open();
+  await calculate(page, WORKED_EXAMPLE);
+  await calculate(page, [null, null, null, "0", null]);
+  assert.match(await page.locator("#fault").textContent(), /Деление на ноль на шаге 5/);
+  await calculate(page, [null, null, null, "1", "30"]);
+  assert.equal(await page.locator("#fault").isHidden(), true);
+  assert.equal(await page.locator("input[aria-invalid=true]").count(), 0);
+  const console = runConsole(answersFile([...WORKED_EXAMPLE, "1", "100", "1", "30"]));
+  const log = await page.locator("[role=log] .output").evaluateAll((spans) => spans.map((s) => s.textContent).join(""));
+  assert.equal(log, console.stdout);
+});
+
+// The exact quantities of the worked example, as a binary64 evaluation of
+// the twelve steps with correctly rounded functions gives them.
+const WORKED_STEPS = {
+  ir: "0.7222222222222221", ia: "0.8660254037844387", ii: "1.1276546183435798", u2r: "11.276546183435798",
+  f2: "0.695102329600712", f22: "39.82642981583228", Usr: "107.22222222222221", Usa: "8.660254037844387",
+  Us: "107.57139460968052", fs: "1.4902020709488302", fsg: "85.38228928702284", r2_current: "0.2222222222222222",
+};
+
+const stepRows = (page) =>
+  page.locator("#steps tbody tr").evaluateAll((rows) => rows.map((row) => [...row.cells].map((c) => c.textContent)));
+
+test("the steps table gives every named quantity of the iteration exactly, up to a fault", async () => {
+  const page = await open();
+  await calculate(page, WORKED_EXAMPLE);
+  const rows = await stepRows(page);
+  assert.deepEqual(rows.map((row) => row[0]), Array.from({ length: 12 }, (_, i) => String(i + 1)));
+  const names = await page.locator("#steps tbody tr").evaluateAll((trs) => trs.map((tr) => tr.dataset.quantity));
+  assert.deepEqual(Object.fromEntries(names.map((name, i) => [name, rows[i][4]])), WORKED_STEPS);
+  assert.deepEqual(rows.map((row) => row[3]), ["А", "А", "А", "В", "рад", "град", "В", "В", "В", "рад", "град", "А"]);
+
+  await calculate(page, ["0", null, null, null, null]);
+  const faulted = await stepRows(page);
+  assert.deepEqual(faulted.slice(0, 3).map((row) => row[4]), [WORKED_STEPS.ir, WORKED_STEPS.ia, WORKED_STEPS.ii]);
+  assert.equal(faulted[3][4], "0");  // u2r = √(…)·R1 with R1 = 0
+  assert.equal(faulted[9][4], "остановка: деление на ноль");
+  assert.deepEqual(faulted.slice(10).map((row) => row[4]), ["—", "—"]);
+});
+
+// What the console prints for the same sweep: one run for each angle, whose
+// first result line carries the input voltage and its phase, or a fault.
+function consoleSweep(answers) {
+  const lines = ["угол;Uвх;фаза"];
+  for (let angle = 0; angle <= 180; ++angle) {
+    const run = runConsole(answersFile([...answers, String(angle), "0"]));
+    if (run.status === 3) {
+      lines.push(`${angle};;`);
+      continue;
+    }
+    const [, voltage, phase] = run.stdout.match(/Напряжение на входе цепи = +(\S+) В,  фаза его = +(\S+) град/);
+    lines.push(`${angle};${voltage};${phase}`);
+  }
+  return lines.map((line) => line + "\n").join("");
+}
+
+test("the sweep over the angle downloads as the console prints the same 181 iterations", async () => {
+  const page = await open();
+  // The second case faults wherever the squares of both current components
+  // underflow to zero, and so only at some angles.
+  for (const coil of [["10", "450", "100", "1"], ["10", "450", "0", "1.7e-162"], ["100", "1000", "230", "0.5"]]) {
+    await calculate(page, [...coil, "60"]);
+    const csv = await download(page, "Скачать таблицу");
+    assert.equal(csv, consoleSweep(coil), `the sweep of ${coil}`);
+  }
+  assert.match(await page.locator("#sweep-note").textContent(), /^$/);
+  await calculate(page, ["10", "450", "0", "1.7e-162", "60"]);
+  const gaps = (await download(page, "Скачать таблицу")).split("\n").filter((line) => line.endsWith(";;")).length;
+  assert.ok(gaps > 0 && gaps < 181, `${gaps} faulting angles`);
+  assert.equal(await page.locator("#sweep-note").textContent(), `Углов, на которых итерация остановилась бы ошибкой: ${gaps}.`);
+});
+
+test("the chart shows the values under the pointer and marks the entered angle", async () => {
+  const page = await open();
+  await calculate(page, ["10", "450", "100", "1", "45"]);
+  const plot = page.locator("#sweep .u-over");
+  await plot.scrollIntoViewIfNeeded();
+  const box = await plot.boundingBox();
+  const legend = () => page.locator("#sweep .u-legend .u-value").allTextContents();
+  const csv = (await download(page, "Скачать таблицу")).split("\n");
+  for (const angle of [0, 90, 180]) {
+    // Within the plotting area, nearer this angle than any other.
+    const x = box.x + Math.min(Math.max((box.width * angle) / 180, 1), box.width - 1);
+    await page.mouse.move(x, box.y + box.height / 2);
+    await page.locator("#sweep .u-legend .u-value", { hasText: `${angle}°` }).waitFor();
+    const [, voltage, phase] = csv[angle + 1].split(";");
+    assert.deepEqual(await legend(), [`${angle}°`, voltage, phase]);
+  }
+  // The marker: a dashed line at 45°, in its own colour, on the canvas
+  // under the plotting area.
+  const canvas = await page.locator("#sweep canvas").boundingBox();
+  const x = box.x - canvas.x + box.width / 4;
+  const marked = await page.locator("#sweep canvas").evaluate((node, at) => {
+    // Three columns about it, for the antialiasing; reddish pixels only.
+    const pixels = node.getContext("2d").getImageData(Math.round(at * devicePixelRatio) - 1, 0, 3, node.height).data;
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      count += pixels[i] > 150 && pixels[i + 1] < 140 && pixels[i + 2] < 140 ? 1 : 0;
+    }
+    return count;
+  }, x);
+  assert.ok(marked > 10, `the marker at 45° (${marked} pixels)`);
+});
+
+test("the schematic shows the values the console reads on R1, R2 and the coil", async () => {
+  const page = await open();
+  const schematic = page.getByRole("img", { name: /^Схема цепи/ });
+  await calculate(page, ["10", "450", "100 В", "1,5", "60"]);
+  assert.equal(await schematic.getAttribute("aria-label"),
+               "Схема цепи: на входе Uвх; R1 = 10 Ом последовательно с катушкой (напряжение 100 В, ток 1 А, " +
+               "угол 60°), зашунтированной R2 = 450 Ом.");
+  const texts = await schematic.locator("text").evaluateAll((nodes) => nodes.map((node) => node.textContent));
+  for (const text of ["R1", "10 Ом", "R2", "450 Ом", "100 В", "1 А", "φ = 60°"]) {
+    assert.ok(texts.includes(text), `"${text}" in ${texts}`);
+  }
+  await field(page, 0).fill("22");
+  assert.ok((await schematic.locator("text").evaluateAll((nodes) => nodes.map((node) => node.textContent)))
+    .includes("22 Ом"), "follows the field as typed");
+});
+
+// The iterations the issue's cases name: labels that collided before.
+const LABEL_CASES = [
+  ["10", "450", "100", "1", "60"], ["10", "450", "100", "1", "30"], ["10", "450", "100", "1", "-30"],
+  ["100", "1000", "230", "0.5", "85"], ["10", "450", "100", "-1", "60"], ["10", "450", "100", "1", "0"],
+  ["10", "450", "0", "1", "60"], ["1e-3", "1e6", "1", "1e3", "90"],
+];
+
+test("the diagram's names never overlap, and follow the core's quantities", async () => {
+  const page = await open();
+  for (const answers of LABEL_CASES) {
+    await page.getByRole("button", { name: "Начать заново" }).click();
+    await calculate(page, answers);
+    const boxes = await page.locator("#diagram text.name").evaluateAll((texts) =>
+      texts.map((text) => {
+        const r = text.getBoundingClientRect();
+        return { name: text.textContent, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+      }));
+    assert.equal(boxes.length, 6);
+    for (const [i, a] of boxes.entries()) {
+      for (const b of boxes.slice(i + 1)) {
+        const apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+        assert.ok(apart, `${a.name} and ${b.name} overlap for ${answers}`);
+      }
+    }
+  }
+  // The coil current as entered: 1 A lagging by -30°, not derived from the
+  // printed lines.
+  await page.getByRole("button", { name: "Начать заново" }).click();
+  await calculate(page, ["10", "450", "100", "1", "-30"]);
+  assert.equal(await page.locator('#diagram-legend li[data-name="coil-current"]').textContent(),
+               "Iк = 1.000 А, φ = -30.000°");
+  assert.match(await page.locator("#diagram-note").textContent(), /^Составляющая ia отрицательна/);
+});
+
+test("at 360 px nothing scrolls sideways and the result lines are whole", async () => {
+  const page = await open({ width: 360, height: 740 });
+  for (const answers of [WORKED_EXAMPLE, ["1e15", "450", "1e15", "1", "60"], ["10", "0", "100", "1", "60"]]) {
+    await calculate(page, answers);
+    const widths = await page.evaluate(() => ({
+      page: document.documentElement.scrollWidth,
+      view: document.documentElement.clientWidth,
+      lines: document.getElementById("results").scrollWidth,
+      box: document.getElementById("results").clientWidth,
+      wide: [...document.querySelectorAll("main *")].filter((node) => node.scrollWidth > node.clientWidth + 1 &&
+        getComputedStyle(node).overflowX !== "visible").map((node) => node.id || node.className || node.tagName),
+    }));
+    assert.ok(widths.page <= widths.view, `the page is ${widths.page} px wide in a ${widths.view} px view`);
+    assert.ok(widths.lines <= widths.box, `result lines ${widths.lines} px wide in a ${widths.box} px box`);
+    assert.deepEqual(widths.wide, [], "no box scrolls sideways");
+    const lines = await resultLines(page);
+    if (lines.length > 0) {
+      assert.deepEqual(lines, consoleResults(answers));
+    }
+  }
+  await calculate(page, ["10", "450", "100", "1", "60"]);
+  await page.screenshot({ path: join(screenshotDirectory, "page-phone.png"), fullPage: true });
+});
+
+test("the address carries the answers, computes them when opened, and copies", async () => {
+  const link = "#r1=10&r2=450&u=100&i=1&f=60";
+  const page = await open(undefined, { permissions: ["clipboard-read", "clipboard-write"] }, link);
+  await calculationsBeyond(page, 0);
+  assert.deepEqual(await resultLines(page), WORKED_RESULTS);
+  await calculate(page, [null, null, "100 В", "1,5", "-30"]);
+  const hash = await page.evaluate(() => location.hash);
+  assert.equal(hash, `#r1=10&r2=450&u=${encodeURIComponent("100 В")}&i=1%2C5&f=-30`);
+  await page.getByRole("button", { name: "Скопировать ссылку" }).click();
+  await page.locator("#link-status", { hasText: "Ссылка скопирована." }).waitFor();
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, await page.evaluate(() => location.href));
+
+  // Another link in the same page starts a new run with its answers.
+  await page.evaluate(() => { location.hash = "#r1=20&r2=300&u=50&i=0.5&f=45"; });
+  await calculationsBeyond(page, 2);
+  assert.deepEqual(await resultLines(page), consoleResults(["20", "300", "50", "0.5", "45"]));
+  assert.equal(await field(page, 3).inputValue(), "0.5");
+});
+
+test("after one visit the page works offline from its own files", async () => {
+  const page = await open();
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.context().setOffline(true);
+  await page.reload();
+  await calculate(page, WORKED_EXAMPLE);
+  assert.deepEqual(await resultLines(page), WORKED_RESULTS);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+  assert.ok((await download(page, "Скачать таблицу")).startsWith("угол;Uвх;фаза\n0;112.222;90.000\n"));
+  await page.context().setOffline(false);
+});
