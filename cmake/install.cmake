@@ -20,9 +20,12 @@ install(TARGETS coilcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/coilcalc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES docs/coilcalc.ru.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME coilcalc.1)
 
-# The pictures keep their place beside the README, so that its links hold.
+# The pictures and the documents keep their place beside the README, so
+# that its links hold.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/circuit.svg docs/phasors.svg docs/page.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+file(GLOB COILCALC_DOCUMENTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES docs/circuit.svg docs/phasors.svg docs/page.png docs/page-phone.png ${COILCALC_DOCUMENTS}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME coilcalc)
 set(CPACK_PACKAGE_VENDOR "coilcalc maintainers")

@@ -1,14 +1,11 @@
-# Renders a manual page as plain UTF-8 text, for systems without man:
+# Writes the Windows manual, kept as UTF-8 text with LF line ends, as
+# Windows tools read it: CR LF line ends and a UTF-8 byte order mark, without
+# which Windows PowerShell's Get-Content and older Notepads take the text for
+# the ANSI code page.
 #
-#   cmake -DPAGE=docs/coilcalc.1 -DOUTPUT=coilcalc.txt -P cmake/render_manual.cmake
-#
-# groff reads the page through preconv (-k), for its Cyrillic; grotty's -c,
-# -b, -o and -u leave out the escape sequences and overstrikes of bold and
-# underlined text.
-execute_process(COMMAND groff -k -man -Tutf8 -P-cbou ${PAGE}
-                OUTPUT_FILE ${OUTPUT}
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  file(REMOVE ${OUTPUT})
-  message(FATAL_ERROR "groff could not render ${PAGE}")
-endif()
+#   cmake -DSOURCE=docs/coilcalc.windows.txt -DOUTPUT=coilcalc.txt -P cmake/render_manual.cmake
+file(READ ${SOURCE} text)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+string(ASCII 239 187 191 byte_order_mark)
+file(WRITE ${OUTPUT} "${byte_order_mark}${text}")

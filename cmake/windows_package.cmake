@@ -1,24 +1,26 @@
 # The Windows package, a ZIP with everything in one folder: coilcalc.exe,
-# the README with its pictures, and the manual pages as plain text, since
-# Windows has no man.
+# its manual written for Windows (cmd and PowerShell, code pages, Ctrl-Z) in
+# English and in Russian as plain text, and the pictures it names.
 #
 #   (cd build-win && cpack -G ZIP)
 
-find_program(COILCALC_GROFF groff REQUIRED)
+# docs/coilcalc.windows.txt becomes coilcalc.txt, docs/coilcalc.windows.ru.txt
+# coilcalc.ru.txt.
 set(COILCALC_MANUALS)
-foreach(page coilcalc coilcalc.ru)
-  set(text ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt)
+foreach(manual IN ITEMS coilcalc coilcalc.ru)
+  string(REPLACE "coilcalc" "coilcalc.windows" source ${manual})
+  set(text ${CMAKE_CURRENT_BINARY_DIR}/${manual}.txt)
   add_custom_command(OUTPUT ${text}
-                     COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/docs/${page}.1 -DOUTPUT=${text}
+                     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/docs/${source}.txt -DOUTPUT=${text}
                              -P ${PROJECT_SOURCE_DIR}/cmake/render_manual.cmake
-                     DEPENDS docs/${page}.1 cmake/render_manual.cmake
-                     COMMENT "Rendering the manual page ${page}.1 as text")
+                     DEPENDS docs/${source}.txt cmake/render_manual.cmake
+                     COMMENT "Writing the Windows manual ${manual}.txt")
   list(APPEND COILCALC_MANUALS ${text})
 endforeach()
 add_custom_target(coilcalc_manuals ALL DEPENDS ${COILCALC_MANUALS})
 
 install(TARGETS coilcalc RUNTIME DESTINATION .)
-install(FILES README.md ${COILCALC_MANUALS} DESTINATION .)
+install(FILES ${COILCALC_MANUALS} DESTINATION .)
 install(FILES docs/circuit.svg docs/phasors.svg DESTINATION docs)
 
 set(CPACK_GENERATOR ZIP)
