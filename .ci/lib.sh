@@ -13,3 +13,9 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }
+
+# readme_command SENTENCE: the command the README gives on the indented line
+# after that sentence, so that CI runs what the README says.
+readme_command() {
+  awk -v sentence="$1" '$0 == sentence { getline; getline; sub(/^ +/, ""); print; exit }' README.md
+}

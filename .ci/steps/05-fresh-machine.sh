@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The README's two commands, exactly as the README has them, in a fresh clone
-# on a machine without the line editor's development files: whatever this
-# machine has installed of them is hidden in a mount namespace. Then the same
-# build on a terminal with the editor's run-time library hidden as well: the
-# plain reader answers.
+# on a machine without what a fresh machine lacks: whatever this machine has
+# installed of it is hidden in a mount namespace. The run command with
+# GoogleTest hidden too must start the calculator and build no test, and
+# -DCOILCALC_TESTS=ON must then stop with one line naming the package. Then
+# the same build on a terminal with the editor's run-time library hidden as
+# well: the plain reader answers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh
-need_packages cmake g++ make git libgtest-dev libgmock-dev libedit2 util-linux
+need_packages cmake g++ make git libgtest-dev libedit2 util-linux
 
 fail() {
   echo "05-fresh-machine: $*" >&2
@@ -16,24 +18,19 @@ fail() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-git clone -q . "$scratch/coilcalc"
 mkdir "$scratch/empty"
 
-# A command is the indented line after its sentence in the README.
-command_after() {
-  awk -v sentence="$1" '$0 == sentence { getline; getline; sub(/^ +/, ""); print; exit }' README.md
-}
-start=$(command_after "Build and start the calculator:")
-test=$(command_after "Build and run every test:")
+start=$(readme_command "Build and start the calculator:")
+test=$(readme_command "Build and run every test:")
 [ -n "$start" ] && [ -n "$test" ] || fail "the README's two commands are not after their sentences"
 
 # Run as root, or as root of a user namespace, which may mount too.
 namespace=(unshare -m --propagation private)
 [ "$(id -u)" -eq 0 ] || namespace=(unshare -r -m --propagation private)
 
-# in_fresh_machine COMMAND FILE...: runs the command in the clone with those
-# of the files that exist hidden, a directory under an empty one, a file
-# under /dev/null.
+# in_fresh_machine COMMAND FILE...: runs the command in the clone "$clone"
+# with those of the files that exist hidden, a directory under an empty one,
+# a file under /dev/null.
 in_fresh_machine() {
   "${namespace[@]}" bash -c '
     clone=$1 empty=$2 command=$3
@@ -45,7 +42,7 @@ in_fresh_machine() {
         mount --bind /dev/null "$path"
       fi
     done
-    cd "$clone" && eval "$command"' in_fresh_machine "$scratch/coilcalc" "$scratch/empty" "$@"
+    cd "$clone" && eval "$command"' in_fresh_machine "$clone" "$scratch/empty" "$@"
 }
 # What a fresh machine lacks and CI installs: the line editor's development
 # files, and MPFR's header (its library is the compiler's own), the
@@ -53,18 +50,46 @@ in_fresh_machine() {
 development_files=(/usr/include/editline /usr/include/histedit.h /usr/lib/*-linux-gnu*/libedit.so
   /usr/lib/*-linux-gnu*/libedit.a /usr/lib/*-linux-gnu*/pkgconfig/libedit.pc
   /usr/include/mpfr.h /usr/include/*-linux-gnu*/mpfr.h)
+# GoogleTest and GoogleMock, which the run command must do without.
+google_test=(/usr/include/gtest /usr/include/gmock /usr/lib/*-linux-gnu*/cmake/GTest /usr/src/googletest
+  /usr/lib/*-linux-gnu*/libgtest*.a /usr/lib/*-linux-gnu*/libgmock*.a
+  /usr/lib/*-linux-gnu*/pkgconfig/gtest*.pc /usr/lib/*-linux-gnu*/pkgconfig/gmock*.pc)
 
 # The worked example answered on standard input, as a user would type it.
 answers=$'10\n450\n100\n1\n60\n0\n'
 expected='Напряжение на входе цепи = 107.571 В,  фаза его = 85.382 град'
-export CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)"
+
+# start_in_fresh_clone NAME FILE...: the run command in a fresh clone with
+# those files hidden; it must start the calculator and build no test.
+start_in_fresh_clone() {
+  clone=$scratch/$1
+  shift
+  git clone -q . "$clone"
+  in_fresh_machine "$start" "$@" <<<"$answers" >"$clone.out" || fail "the README's first command failed"
+  iconv -f CP866 -t UTF-8 "$clone.out" | grep -qF "$expected" ||
+    fail "the calculator built by the README's first command did not print the worked example"
+  if [ -d "$clone/build/tests" ]; then
+    local built_tests
+    built_tests=$(find "$clone/build/tests" -type f -perm -u+x)
+    [ -z "$built_tests" ] || fail "the README's first command built tests:"$'\n'"$built_tests"
+  fi
+}
 
 echo "05-fresh-machine: $start"
-in_fresh_machine "$start" "${development_files[@]}" <<<"$answers" >"$scratch/start.out" ||
-  fail "the README's first command failed"
-iconv -f CP866 -t UTF-8 "$scratch/start.out" | grep -qF "$expected" ||
-  fail "the calculator built by the README's first command did not print the worked example"
+start_in_fresh_clone with-google-test "${development_files[@]}"
+echo "05-fresh-machine: $start, without GoogleTest"
+start_in_fresh_clone coilcalc "${development_files[@]}" "${google_test[@]}"
+grep -qF 'GoogleTest not found (libgtest-dev): the tests are not built' "$clone.out" ||
+  fail "configuring without GoogleTest did not say that the tests are left out"
 
+# Asked for the tests without GoogleTest, configuring stops with one line.
+in_fresh_machine "cmake -S . -B build-tests-on -DCOILCALC_TESTS=ON" "${google_test[@]}" \
+  >"$scratch/tests-on.log" 2>&1 && fail "-DCOILCALC_TESTS=ON without GoogleTest did not stop"
+grep -qxF '  COILCALC_TESTS=ON needs GoogleTest: install libgtest-dev' "$scratch/tests-on.log" ||
+  { cat "$scratch/tests-on.log"; fail "-DCOILCALC_TESTS=ON without GoogleTest did not name the package"; }
+
+# The test command in the clone built without GoogleTest, as after a user
+# has installed it.
 echo "05-fresh-machine: $test"
 in_fresh_machine "$test" "${development_files[@]}" </dev/null >"$scratch/test.log" ||
   { cat "$scratch/test.log"; fail "the README's second command failed"; }
@@ -78,4 +103,4 @@ in_fresh_machine build/tests/terminal_test /usr/lib/*-linux-gnu*/libedit.so.2 >"
   { cat "$scratch/terminal.log"; fail "the terminal tests failed without the line editor"; }
 grep -q '^\[  SKIPPED \] Terminal.EachQuestionRecallsItsOwnAnswers' "$scratch/terminal.log" ||
   fail "the line editor was found although its library was hidden"
-echo "05-fresh-machine: the README's commands work without libedit-dev and MPFR, and the plain reader without libedit2"
+echo "05-fresh-machine: the run command works without GoogleTest, both commands without libedit-dev and MPFR, and the plain reader without libedit2"

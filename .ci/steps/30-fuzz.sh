@@ -14,11 +14,13 @@ seconds="${COILCALC_FUZZ_SECONDS:-35}"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCOILCALC_FUZZ=ON -DCOILCALC_TESTS=OFF -DCOILCALC_LINE_EDITOR=OFF -DCOILCALC_WERROR=OFF
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_decimal fuzz_integer fuzz_dialogue fuzz_extended80 fuzz_arctangent \
-  fuzz_sine_cosine
+  fuzz_sine_cosine fuzz_exact
 
 # target:max_len. An answer holds 79 bytes; a dialogue input holds many; an
-# arctangent input holds eight arguments, a sine and cosine input one.
-targets=(fuzz_decimal:79 fuzz_integer:79 fuzz_dialogue:2048 fuzz_extended80:79 fuzz_arctangent:64 fuzz_sine_cosine:8)
+# arctangent input holds eight arguments, a sine and cosine input one; an
+# exact input two integers of 32 bytes and 9 bytes of parameters.
+targets=(fuzz_decimal:79 fuzz_integer:79 fuzz_dialogue:2048 fuzz_extended80:79 fuzz_arctangent:64 fuzz_sine_cosine:8
+  fuzz_exact:73)
 pids=()
 for target in "${targets[@]}"; do
   name="${target%%:*}"

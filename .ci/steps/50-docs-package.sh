@@ -28,6 +28,19 @@ for file in bin/coilcalc share/man/man1/coilcalc.1 share/man/ru/man1/coilcalc.1;
   [ -f "$prefix/$file" ] || fail "the install lacks $file"
 done
 [ -x "$prefix/bin/coilcalc" ] || fail "the installed coilcalc is not executable"
+# The installed README's links, and those of the documents it links to, hold.
+python3 - "$prefix/share/doc/coilcalc" <<'CHECK' || fail "the installed documents have broken links"
+import pathlib, re, sys
+
+broken = []
+for document in pathlib.Path(sys.argv[1]).rglob("*.md"):
+    for target in re.findall(r"\]\(([^)#]+)(?:#[^)]*)?\)", document.read_text(encoding="utf-8")):
+        if "://" not in target and not (document.parent / target).exists():
+            broken.append(f"{document.name}: {target}")
+if broken:
+    print("\n".join(broken), file=sys.stderr)
+sys.exit(1 if broken else 0)
+CHECK
 file "$prefix/bin/coilcalc" | grep -q 'ELF 64-bit' || fail "the installed coilcalc is no executable"
 iconv -f UTF-8 -t UTF-8 "$prefix/share/man/ru/man1/coilcalc.1" >/dev/null || fail "the Russian page is not UTF-8"
 
@@ -54,6 +67,42 @@ for page in docs/coilcalc.1 docs/coilcalc.ru.1; do
   warnings=$(LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns on $page:"$'\n'"$warnings"
 done
+
+# The numbers the README and both manual pages give for a negative angle and
+# a negative current: what the program prints, and what the circuit has by
+# complex arithmetic, independent of the program's steps.
+python3 - "$build/coilcalc" README.md docs/coilcalc.1 docs/coilcalc.ru.1 <<'CHECK' || fail "the documents' numbers for a negative current or angle are not the program's and the circuit's"
+import cmath, math, re, subprocess, sys
+
+binary, documents = sys.argv[1], sys.argv[2:]
+r1, r2, u_coil = 10, 450, 100
+
+
+def printed(current, angle):
+    answers = f"{r1}\n{r2}\n{u_coil}\n{current}\n{angle}\n0\n"
+    output = subprocess.run([binary], input=answers.encode(), capture_output=True, check=True).stdout
+    line = re.search(r"= *(\S+) В,  фаза его = *(\S+) град", output.decode("cp866"))
+    return line.group(1), line.group(2)
+
+
+def circuit(current, angle):
+    coil_voltage = cmath.rect(u_coil, math.pi / 2)
+    total = cmath.rect(current, math.radians(90 - angle)) + coil_voltage / r2
+    u_in = coil_voltage + r1 * total
+    return f"{abs(u_in):.3f}", f"{math.degrees(cmath.phase(u_in)):.3f}"
+
+
+numbers = []
+for current, angle in ((1, -30), (-1, 60)):
+    numbers += printed(current, angle) + circuit(current, angle)
+# At +30 the program prints the circuit's input voltage, the one of -30.
+assert printed(1, 30)[0] == circuit(1, -30)[0], "+30 and -30 differ in the circuit"
+missing = [(document, number) for document in documents for number in numbers
+           if number not in open(document, encoding="utf-8").read()]
+for document, number in missing:
+    print(f"{document} lacks {number}", file=sys.stderr)
+sys.exit(1 if missing else 0)
+CHECK
 
 # The pictures: redrawn from this build's output, they must be the committed ones.
 python3 docs/make_pictures.py --binary "$build/coilcalc" --output-dir "$scratch/pictures"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The Windows build: cross-built with MinGW, it must import nothing beyond
-# KERNEL32.dll and msvcrt.dll and pass clang-tidy. Under wine its code page
-# 866 table must agree with Windows' own; it must pass the end-to-end
-# session, fault and robustness tests of the host build, give the host
-# build's bytes, standard error and status on every session of the corpus,
-# and show its texts on a console (tests/windows/console_test.sh); and cpack
-# must make its ZIP. Every check runs; the step fails if any did.
+# KERNEL32.dll and msvcrt.dll and pass clang-tidy. Under wine the unit tests
+# built with it must pass (ctest), its code page 866 table must agree with
+# Windows' own; it must pass the end-to-end session, fault and robustness
+# tests of the host build, give the host build's bytes, standard error and
+# status on every session of the corpus, and show its texts on a console
+# (tests/windows/console_test.sh); and cpack must make its ZIP. Every check
+# runs; the step fails if any did.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh
 
-need_packages cmake make python3 g++-mingw-w64-x86-64-posix wine64 wine tmux groff-base clang-tidy
+need_packages cmake make python3 g++-mingw-w64-x86-64-posix wine64 wine tmux clang-tidy googletest
 
 build=build-win
 exe=$build/coilcalc.exe
@@ -33,7 +34,8 @@ twice() {
 }
 
 # Warnings are errors; the default options turn off what Windows lacks.
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DCOILCALC_WERROR=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DCOILCALC_WERROR=ON \
+  -DCOILCALC_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 imports() {
@@ -52,7 +54,7 @@ tidy() {
   local headers
   headers=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
   clang-tidy -p "$build" --quiet --extra-arg=-isystem"$headers" --extra-arg=-isystem"$headers/x86_64-w64-mingw32" \
-    src/console/console_windows.cpp src/main.cpp 2>&1 | grep -v 'warnings generated\.$' >"$build/clang-tidy.log" || true
+    src/console/platform_windows.cpp src/main.cpp 2>&1 | grep -v 'warnings generated\.$' >"$build/clang-tidy.log" || true
   if [ -s "$build/clang-tidy.log" ]; then
     cat "$build/clang-tidy.log" >&2
     return 1
@@ -71,6 +73,10 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
 
+# The unit tests, each in a wine process of its own (the toolchain's
+# emulator).
+check "unit tests under wine" twice ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+
 code_page() {
   x86_64-w64-mingw32-g++-posix -std=c++20 -static -Wall -Wextra -Wconversion -Werror -Isrc \
     tests/windows/code_page_check.cpp src/texts/cp866_unicode.cpp -o "$build/code_page_check.exe" &&
@@ -79,13 +85,14 @@ code_page() {
 check "the console's code page 866 table against Windows' own" code_page
 
 # The host build's tests, one at a time. Left out: the figures of the host
-# build (peak memory, write sizes), the strace injections, and SIGPIPE,
-# which Windows does not have: a closed pipe is a write error there, as in
-# the robustness test with SIGPIPE ignored.
+# build (peak memory, write sizes) and the strace injections. The stream
+# fault table knows what the Windows build does where it differs: a closed
+# pipe is a write error there, since Windows has no SIGPIPE.
 export COILCALC_UNDER_TEST="wine $exe"
-check "session tests under wine" twice build/tests/session_test --gtest_filter='-*Batch*:*ReaderClosingThePipe*'
+check "session tests under wine" twice build/tests/session_test --gtest_filter='-*Batch*'
 check "fault tests under wine" twice build/tests/fault_test
 check "robustness tests under wine" twice build/tests/robustness_test --gtest_filter='-InjectedFaults.*'
+check "stream fault tests under wine" twice build/tests/stream_faults_test
 unset COILCALC_UNDER_TEST
 
 check "console test under wine" twice tests/windows/console_test.sh "$exe"
@@ -108,8 +115,9 @@ corpus() {
 }
 check "corpus against the host build" corpus
 
-# The package: the program, the README with its pictures and the manual as
-# text; the packaged program runs from cmd.exe.
+# The package: the program, its Windows manual in English and in Russian and
+# the pictures the manual names, nothing else; the packaged program runs
+# from cmd.exe.
 package() {
   rm -f "$build"/coilcalc-*.zip
   (cd "$build" && cpack -G ZIP >/dev/null)
@@ -117,27 +125,57 @@ package() {
   zip=$(ls "$build"/coilcalc-*-windows-x86_64.zip)
   local top=${zip##*/}
   top=${top%.zip}
-  python3 -m zipfile -l "$zip"
-  for file in coilcalc.exe README.md coilcalc.txt coilcalc.ru.txt docs/circuit.svg docs/phasors.svg; do
-    python3 -m zipfile -l "$zip" | grep -q "^$top/$file " || {
-      echo "$zip lacks $file" >&2
-      return 1
-    }
-  done
+  local contents expected
+  contents=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "$zip")
+  expected=$(printf "$top/%s\n" coilcalc.exe coilcalc.ru.txt coilcalc.txt docs/circuit.svg docs/phasors.svg)
+  [ "$contents" = "$expected" ] || {
+    echo "$zip holds"$'\n'"$contents"$'\n'"instead of"$'\n'"$expected" >&2
+    return 1
+  }
   local scratch=$build/package-check
   rm -rf "$scratch"
   python3 -m zipfile -e "$zip" "$scratch"
-  grep -q "^SYNOPSIS" "$scratch/$top/coilcalc.txt" || {
-    echo "coilcalc.txt is no plain-text manual" >&2
-    return 1
-  }
-  # As the README has it for cmd.exe, with CR LF answers: the host build's bytes.
+  # As the manual has it for cmd.exe, with CR LF answers: the host build's bytes.
   printf '10\r\n450\r\n100\r\n1\r\n60\r\n0\r\n' >"$scratch/$top/answers.txt"
+  build/coilcalc <"$scratch/$top/answers.txt" | iconv -f CP866 -t UTF-8 >"$scratch/example.txt"
+  windows_manual "$scratch/$top/coilcalc.txt" 'Ctrl-Z, then Enter' "$scratch/example.txt" || return 1
+  windows_manual "$scratch/$top/coilcalc.ru.txt" 'Ctrl-Z, затем Enter' "$scratch/example.txt" || return 1
   (cd "$scratch/$top" && twice wine cmd /c "coilcalc.exe < answers.txt > results.txt")
   build/coilcalc <"$scratch/$top/answers.txt" | cmp - "$scratch/$top/results.txt" || {
     echo "the packaged coilcalc.exe, run by cmd.exe, does not write the host build's bytes" >&2
     return 1
   }
+}
+
+# windows_manual FILE PHRASE EXAMPLE: a manual for Windows users, as Windows
+# tools read it (a UTF-8 byte order mark, CR LF line ends), that tells how
+# to end the input there (PHRASE) and how to read results from cmd and
+# PowerShell, gives the result lines of the EXAMPLE session as the program
+# prints them, and says nothing of what only Linux has.
+windows_manual() {
+  python3 - "$@" <<'CHECK'
+import re, sys
+
+path, phrase, example = sys.argv[1], sys.argv[2], open(sys.argv[3], encoding="utf-8").read()
+data = open(path, "rb").read()
+problems = []
+if not data.startswith(b"\xef\xbb\xbf"):
+    problems.append("no UTF-8 byte order mark")
+if data.count(b"\n") != data.count(b"\r\n"):
+    problems.append("a line end other than CR LF")
+text = data.decode("utf-8-sig")
+for needed in [phrase, "cmd", "PowerShell", "chcp 866", "GetEncoding(866)", "%ERRORLEVEL%", "$LASTEXITCODE"]:
+    if needed not in text:
+        problems.append(f"nothing of {needed}")
+for line in re.findall(r"(?:Напряжение|Ток через).*", example):
+    if line not in text:
+        problems.append(f"not the program's line {line!r}")
+for linux in re.findall(r"iconv|terminfo|editrc|ctrl-d", text, re.IGNORECASE):
+    problems.append(f"Linux's {linux!r}")
+for problem in problems:
+    print(f"{path}: {problem}", file=sys.stderr)
+sys.exit(1 if problems else 0)
+CHECK
 }
 check "ZIP package" package
 
