@@ -134,10 +134,16 @@ class PtyRun {
     std::vector<std::string> command = program_command();
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      // A test run started in the background of a shell ignores Ctrl-C, and
-      // an ignored signal stays ignored across exec: the program gets the
-      // terminal's own handling, as when a user starts it.
-      ::signal(SIGINT, SIG_DFL);
+      // A test run started in the background of a shell ignores Ctrl-C and
+      // SIGQUIT, under nohup SIGHUP too, and an ignored or blocked signal
+      // stays so across exec: the program starts with every signal at its
+      // default and none blocked, as when a user starts it from a shell.
+      for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        ::signal(signal_number, SIG_DFL);
+      }
+      sigset_t none;
+      ::sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
       if (options.ignored_signal != 0) {
         ::signal(options.ignored_signal, SIG_IGN);
       }
