@@ -1,7 +1,6 @@
 #include "fault.h"
 
 #include <unistd.h>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -71,19 +70,8 @@ void set_flush_action(FlushAction action) { flush_action = action != nullptr ? a
 void flush_output() { flush_action(); }
 
 void write_stderr(std::string_view bytes) {
-  const WriteCall write = platform::write_call(STDERR_FILENO);
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    // An error, or a write that made no progress, which a retry would not
-    // mend: nowhere left to report to.
-    if (written <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  // An error leaves nowhere to report to: the bytes are lost.
+  static_cast<void>(write_all(platform::write_call(STDERR_FILENO), STDERR_FILENO, bytes));
 }
 
 void write_square_root_message() {

@@ -63,20 +63,27 @@ void Output::write_with_numbers(std::span<const PaddedText> pieces, std::span<co
   used_ = static_cast<std::size_t>(to - buffer_.data());
 }
 
-void Output::flush() {
-  std::size_t done = 0;
-  while (done < used_) {
-    const ssize_t written = write_call_(fd_, buffer_.data() + done, used_ - done);
+int write_all(WriteCall write, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) {
         continue;
       }
-      fail(errno);
+      return errno;
     }
     if (written == 0) {
-      fail(EIO);
+      return EIO;
     }
-    done += static_cast<std::size_t>(written);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+void Output::flush() {
+  const int error = write_all(write_call_, fd_, {buffer_.data(), used_});
+  if (error != 0) {
+    fail(error);
   }
   used_ = 0;
 }

@@ -24,6 +24,11 @@ namespace coilcalc {
 using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
 using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t size);
 
+// Writes every byte through `write`, making the call again when a signal
+// interrupted it. Returns 0, or the error that stopped it: a write that made
+// no progress is EIO, since making it again would not mend it.
+int write_all(WriteCall write, int fd, std::string_view bytes);
+
 // A text the output writes again and again, a prompt or a fixed piece of a
 // result line: its bytes are followed by readable room up to a whole number
 // of blocks, so that the output copies it block by block, without a call
