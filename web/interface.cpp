@@ -40,7 +40,7 @@ struct AnswerReading {
 // them, then what the computation reported. After a fault only the
 // quantities of the steps before it hold values of the computation.
 struct IterationReport {
-  double quantities[12];  // ir ia ii u2r f2 f22 Usr Usa Us fs fsg r2_current
+  coilcalc::CircuitResults quantities;  // twelve doubles, ir first and r2_current last
   double left;            // the faulting operation's operands
   double right;
   std::int32_t square_root_messages;
@@ -51,23 +51,13 @@ struct IterationReport {
 };
 
 // The page reads these at fixed offsets (core.js).
-static_assert(offsetof(AnswerReading, line_size) == 8 && offsetof(AnswerReading, kept) == 20);
-static_assert(offsetof(IterationReport, left) == 96 && offsetof(IterationReport, square_root_messages) == 112 &&
-              offsetof(IterationReport, operation) == 128);
-
-// The answer of a field's text as the console takes it from a line, and the
-// size of that line: the bytes the answer rules took, less the line feed or
-// 1A that ended it.
-struct KeptAnswer {
-  coilcalc::Answer answer;
-  std::size_t line_size;
-};
-KeptAnswer keep_answer(std::string_view line) {
-  KeptAnswer kept{};
-  const coilcalc::AnswerScan scan = coilcalc::scan_answer(line, kept.answer);
-  kept.line_size = scan.end == coilcalc::AnswerEnd::open ? scan.used : scan.used - 1;
-  return kept;
-}
+static_assert(offsetof(AnswerReading, line_size) == 8 && offsetof(AnswerReading, kept_size) == 12 &&
+              offsetof(AnswerReading, overflow) == 16 && offsetof(AnswerReading, kept) == 20);
+static_assert(offsetof(IterationReport, quantities) == 0 && sizeof(coilcalc::CircuitResults) == 96 &&
+              offsetof(IterationReport, left) == 96 &&
+              offsetof(IterationReport, right) == 104 && offsetof(IterationReport, square_root_messages) == 112 &&
+              offsetof(IterationReport, faulted) == 116 && offsetof(IterationReport, condition) == 120 &&
+              offsetof(IterationReport, step) == 124 && offsetof(IterationReport, operation) == 128);
 
 std::vector<char16_t> text;  // what the page writes a field's text into
 std::vector<char> bytes;     // the text as code page 866 bytes
@@ -83,13 +73,8 @@ std::string_view typed_bytes(std::size_t units) {
 
 const IterationReport* report_of(const coilcalc::CircuitInputs& in) {
   const coilcalc::Computation computation = coilcalc::compute(in);
-  const coilcalc::CircuitResults& r = computation.results;
-  const double quantities[] = {r.ir, r.ia, r.ii, r.u2r, r.f2, r.f22, r.Usr, r.Usa, r.Us, r.fs, r.fsg, r.r2_current};
-  static_assert(sizeof quantities == sizeof report.quantities);
   report = {};
-  for (std::size_t i = 0; i < std::size(quantities); ++i) {
-    report.quantities[i] = quantities[i];
-  }
+  report.quantities = computation.results;
   report.square_root_messages = computation.square_root_messages;
   if (computation.fault) {
     const coilcalc::Fault& fault = *computation.fault;
@@ -127,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE const char* coilcalc_bytes() { return bytes.data(); }
 // Reads the text as the answer of a field, as the console reads that line,
 // and keeps its value for the computation.
 EMSCRIPTEN_KEEPALIVE const AnswerReading* coilcalc_read_answer(int field, std::size_t units) {
-  const KeptAnswer kept = keep_answer(typed_bytes(units));
+  const coilcalc::LineAnswer kept = coilcalc::answer_of_line(typed_bytes(units));
   const coilcalc::Conversion conversion = coilcalc::convert_decimal(kept.answer.view());
   reading = {};
   reading.value = conversion.value;

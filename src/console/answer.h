@@ -156,7 +156,8 @@ constexpr bool answer_counts(const Answer& answer, AnswerEnd end) {
 // ended the input too (the answer then counts only when it holds a byte).
 struct LineAnswer {
   Answer answer;
-  AnswerEnd end;  // line_feed or end_of_input
+  AnswerEnd end;          // line_feed or end_of_input
+  std::size_t line_size;  // the bytes the rules took, up to a 1A or line feed that ended it
   bool counts() const { return answer_counts(answer, end); }
 };
 LineAnswer answer_of_line(std::string_view line);

@@ -3,7 +3,7 @@
 // reads answers as the console does, computes iterations and formats values;
 // the page only shows what it returns.
 
-import createCalculator from "./calculator.js";
+import { createInstance } from "./program.js";
 
 // The order of the page's fields, as the interface numbers them.
 export const FIELDS = ["r1", "r2", "voltage", "current", "angle"];
@@ -14,7 +14,6 @@ export const QUANTITIES = ["ir", "ia", "ii", "u2r", "f2", "f22", "Usr", "Usa", "
 export const CONDITIONS = ["invalid", "divide_by_zero", "overflow"];
 export const OPERATIONS = ["add", "subtract", "multiply", "divide", "square_root"];
 
-const ANSWER_CAPACITY = 79;
 const cp866 = new TextDecoder("ibm866");
 
 // A double as the console reads and prints it where JavaScript has no
@@ -40,13 +39,7 @@ export class Core {
   // The page's streams are never used here: nothing the interface calls
   // reads or writes them.
   static async create(compiled) {
-    const module = await createCalculator({
-      streams: { read: () => new Uint8Array(0), write: () => {} },
-      instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(compiled, imports).then((created) => receive(created));
-        return {};
-      },
-    });
+    const module = await createInstance(compiled, { read: () => new Uint8Array(0), write: () => {} });
     return new Core(module);
   }
 
@@ -107,7 +100,6 @@ export class Core {
       keptSize,
       kept: cp866.decode(this.module.HEAPU8.subarray(at + 20, at + 20 + keptSize)),
       overflow: view.getUint32(at + 16, true) !== 0,
-      capacity: ANSWER_CAPACITY,
     };
   }
 

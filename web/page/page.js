@@ -6,11 +6,11 @@
 // diagrams and the sweep come from the core through its C interface.
 
 import { Core, FIELDS } from "./core.js";
-import { ANSWERS, drawSchematic, hintText } from "./answers.js";
+import { drawSchematic, hintText } from "./answers.js";
 import { Program, compileCalculator, concatenate, lastResultLines, transcriptText } from "./program.js";
 import { drawDiagram } from "./phasors.js";
 import { explainFault, fillSteps } from "./steps.js";
-import { SweepChart, sweepCsv, sweepRows } from "./sweep.js";
+import { SweepChart, rowOf, sweepCsv, sweepRows } from "./sweep.js";
 
 const byId = (id) => document.getElementById(id);
 const form = byId("answers");
@@ -98,8 +98,7 @@ function markFields(ids) {
   }
 }
 
-function showFault(readings, report, continuing) {
-  const order = continuing ? CONVERSION_ORDER.slice(2) : CONVERSION_ORDER;
+function showFault(readings, report, order) {
   const explained = explainFault(readings, report, order);
   const lines = transcriptText(shown.pieces.filter((p) => p.kind === "error")).trimEnd().split("\n").slice(-2);
   const console = document.createElement("pre");
@@ -110,9 +109,11 @@ function showFault(readings, report, continuing) {
   markFields(explained.fields);
 }
 
-function showSweep(readings) {
-  const coil = CONVERSION_ORDER.filter((id) => id !== "angle");
-  if (coil.some((id) => readings[id].overflow)) {
+// The sweep at the entered R1, R2, coil voltage and current, the entered
+// iteration's report marked on it.
+function showSweep(readings, entered) {
+  const kept = FIELDS.filter((id) => id !== "angle");
+  if (kept.some((id) => readings[id].overflow)) {
     chart.clear();
     sweep = [];
     sweepNote.textContent = "Нет зависимости: ответ не переводится в число (переполнение).";
@@ -120,7 +121,6 @@ function showSweep(readings) {
     return;
   }
   sweep = sweepRows(core);
-  const entered = core.compute();
   downloadSweep.disabled = false;
   if (sweep.every((row) => row.voltage === null)) {
     chart.clear();
@@ -129,10 +129,7 @@ function showSweep(readings) {
   }
   const faults = sweep.filter((row) => row.voltage === null).length;
   sweepNote.textContent = faults === 0 ? "" : `Углов, на которых итерация остановилась бы ошибкой: ${faults}.`;
-  const angle = readings.angle.value.number;
-  chart.show(sweep, entered.fault === null
-    ? { angle, voltage: entered.quantities.Us, phase: entered.quantities.fsg }
-    : { angle, voltage: null, phase: null });
+  chart.show(sweep, rowOf(readings.angle.value.number, entered));
 }
 
 async function calculate() {
@@ -155,6 +152,9 @@ async function calculate() {
   }
 
   const readings = readAll();
+  const order = continuing ? CONVERSION_ORDER.slice(2) : CONVERSION_ORDER;
+  // An answer that overflows stops the console before the first step.
+  const convertedAll = !order.some((id) => readings[id].overflow);
   const report = core.compute();
   results.textContent = lastResultLines(done.pieces).join("\n");
   showTranscript(done.pieces);
@@ -164,17 +164,19 @@ async function calculate() {
   notice.textContent = "";
   let why;
   if (done.status === 3) {
-    showFault(readings, report, continuing);
+    showFault(readings, report, order);
     why = "итерация остановилась ошибкой";
   } else if (done.status !== 0) {
     notice.textContent = "Ввод закончился раньше, чем программа получила все ответы (см. протокол).";
     why = "ввод закончился";
   }
-  const stopped = done.status !== 0 || report.fault !== null;
-  fillSteps(steps, stopped && report.fault === null ? null : report);
-  drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), stopped ? null : report, readings,
-              why ?? "нет результатов этой итерации");
-  showSweep(readings);
+  // The steps up to a fault, or none where the run ended before them.
+  fillSteps(steps, convertedAll && (done.status === 0 || report.fault !== null) ? report : null);
+  // Without a reason, a report that draws nothing has values that are not
+  // finite, which the diagram says itself.
+  const drawn = done.status === 0 && report.fault === null ? report : null;
+  drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), drawn, readings, why);
+  showSweep(readings, report);
   history.replaceState(null, "", linkOf(answers));
 }
 
@@ -261,8 +263,7 @@ form.addEventListener("submit", (event) => {
 for (const id of FIELDS) {
   fields[id].addEventListener("input", () => {
     if (core !== null) {
-      showHint(id, core.readAnswer(id, fields[id].value));
-      drawSchematic(byId("schematic"), Object.fromEntries(FIELDS.map((f) => [f, core.readAnswer(f, fields[f].value)])));
+      readAll();
     }
   });
 }
@@ -270,7 +271,7 @@ byId("restart").addEventListener("click", restart);
 byId("copy-link").addEventListener("click", copyLink);
 // One answer a line, in the bytes the console reads.
 byId("save-answers").addEventListener("click", () => {
-  const lines = (shown?.answers ?? []).flatMap((answer) => [core.bytesOf(answer), new Uint8Array([0x0a])]);
+  const lines = (shown?.answers ?? []).map((answer) => program.lineOf(answer));
   save("coilcalc-answers.txt", concatenate(lines), "text/plain");
 });
 byId("save-transcript").addEventListener("click", () => {

@@ -24,6 +24,17 @@ export async function compileCalculator(url = new URL("calculator.wasm", import.
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
+// An instance of the compiled module with these streams.
+export function createInstance(compiled, streams) {
+  return createCalculator({
+    streams,
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((created) => receive(created));
+      return {};
+    },
+  });
+}
+
 export class Program {
   // `encode` gives the bytes the console reads for an answer's text.
   constructor(module, encode) {
@@ -31,13 +42,17 @@ export class Program {
     this.encode = encode;
   }
 
+  // The bytes of an answer's line as the console reads it.
+  lineOf(answer) {
+    return concatenate([this.encode(answer), LINE_FEED]);
+  }
+
   // Runs the program once with these answers, one a line, and nothing after
-  // them: what the console shows (pieces in order, the answers among them),
-  // the exit status, and the bytes of standard output.
+  // them: what the console shows (pieces in order, the answers among them)
+  // and the exit status.
   async run(answers) {
-    const { encode } = this;
+    const lineOf = (answer) => this.lineOf(answer);
     const pieces = [];
-    const output = [];
     let next = 0;
     let line = new Uint8Array(0);
 
@@ -56,7 +71,7 @@ export class Program {
             return line;  // the end of the input
           }
           append("answer", answers[next] + "\n");
-          line = concatenate([encode(answers[next]), LINE_FEED]);
+          line = lineOf(answers[next]);
           ++next;
         }
         const bytes = line.subarray(0, size);
@@ -64,21 +79,12 @@ export class Program {
         return bytes;
       },
       write(fd, bytes) {
-        if (fd === 1) {
-          output.push(bytes);
-        }
         append(fd === 1 ? "output" : "error", decoder.decode(bytes));
       },
     };
-    const instance = await createCalculator({
-      streams,
-      instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(this.module, imports).then((created) => receive(created));
-        return {};
-      },
-    });
+    const instance = await createInstance(this.module, streams);
     const status = instance.callMain([]);
-    return { pieces, status, output: concatenate(output) };
+    return { pieces, status };
   }
 }
 

@@ -12,15 +12,18 @@ const VOLTAGE = "#1f4fa0";
 const PHASE = "#16803c";
 const MARKER = "#b8312f";
 
-// The rows of the sweep: an angle, and the core's Us and fsg there, or
+// A row of the sweep: an angle, and the core's Us and fsg there, or
 // nothing where the iteration faults.
+export function rowOf(angle, report) {
+  return report.fault === null
+    ? { angle, voltage: report.quantities.Us, phase: report.quantities.fsg }
+    : { angle, voltage: null, phase: null };
+}
+
 export function sweepRows(core) {
   const rows = [];
   for (let angle = FIRST_ANGLE; angle <= LAST_ANGLE; ++angle) {
-    const report = core.compute(angle);
-    rows.push(report.fault === null
-      ? { angle, voltage: report.quantities.Us, phase: report.quantities.fsg }
-      : { angle, voltage: null, phase: null });
+    rows.push(rowOf(angle, core.compute(angle)));
   }
   return rows;
 }

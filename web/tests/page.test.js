@@ -132,7 +132,8 @@ test("the square-root message stands in the transcript where the console writes 
   await calculate(page, ["10", "450", "-NAN", "1", "60"]);
   assert.match(await transcriptOf(page),
                /град  60\nsqrt: DOMAIN error\nsqrt: DOMAIN error\nНапряжение на входе цепи =   \+NAN В/);
-  assert.match(await page.locator("#diagram").getAttribute("aria-label"), /^Векторная диаграмма: не построена/);
+  assert.match(await page.locator("#diagram").getAttribute("aria-label"),
+               /^Векторная диаграмма: не построена, значения не конечны/);
 });
 
 // Answers as the console takes them, each run through the console program

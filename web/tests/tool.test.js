@@ -177,6 +177,10 @@ test("the steps table gives every named quantity of the iteration exactly, up to
   assert.equal(faulted[3][4], "0");  // u2r = √(…)·R1 with R1 = 0
   assert.equal(faulted[9][4], "остановка: деление на ноль");
   assert.deepEqual(faulted.slice(10).map((row) => row[4]), ["—", "—"]);
+
+  // An answer that overflows stops the console before the first step.
+  await calculate(page, ["10", "450", "9e4932", "1", "60"]);
+  assert.deepEqual((await stepRows(page)).map((row) => row[4]), Array(12).fill("—"));
 });
 
 // What the console prints for the same sweep: one run for each angle, whose
