@@ -12,9 +12,11 @@ cd "$(dirname "$0")/../.."
 source .ci/lib.sh
 need_packages cmake g++ make python3 emscripten chromium googletest
 
-if [ ! -x build/coilcalc ]; then
-  cmake -S . -B build -DCOILCALC_TESTS=OFF -DCOILCALC_LINE_EDITOR=OFF >/dev/null
-  cmake --build build -j"$(nproc)" --target coilcalc
+# The host build: the reference program and the tests run against the node
+# runner, when the step runs on its own.
+if [ ! -x build/coilcalc ] || [ ! -x build/tests/stream_faults_test ] || [ ! -x build/tests/terminal_test ]; then
+  cmake -S . -B build -DCOILCALC_TESTS=ON >/dev/null
+  cmake --build build -j"$(nproc)" --target coilcalc stream_faults_test terminal_test
 fi
 (cd web && npm ci --no-audit --no-fund)
 emcmake cmake -S . -B build-web -DCOILCALC_WERROR=ON -DCOILCALC_TESTS=ON >/dev/null
