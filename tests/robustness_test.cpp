@@ -203,25 +203,13 @@ TEST(Robustness, AnyInputEndsInAWellFormedDialogue) {
   }
 }
 
-// R1, R2 and then iterations of the worked example, the last one answered
-// with 0 at the continue prompt.
-std::string worked_iterations(int iterations) {
-  std::string input = "10\n450\n";
-  for (int i = 1; i < iterations; ++i) {
-    input += "100\n1\n60\n1\n";
-  }
-  return input + "100\n1\n60\n0\n";
-}
-
 // System-call faults injected by strace into the reads of the input file or
 // the writes of the output file alone (-P), so that the loader's own calls
 // are untouched.
 class InjectedFaults : public ::testing::Test {
  protected:
-  static constexpr const char* strace = "/usr/bin/strace";
-
   void SetUp() override {
-    if (::access(strace, X_OK) != 0) {
+    if (!have_strace()) {
       GTEST_SKIP() << "strace is not installed";
     }
     // More than one read's worth of answers, many writes' worth of output.
@@ -230,10 +218,7 @@ class InjectedFaults : public ::testing::Test {
   }
 
   // Files of their own for each test, which ctest may run side by side.
-  static std::string path(const std::string& name) {
-    return ::testing::TempDir() + "coilcalc-robustness-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + name;
-  }
+  static std::string path(const std::string& name) { return per_test_path("coilcalc-robustness-", name); }
 
   // Runs on input from a file with output to a file, under strace when an
   // injection is given for the input or the output file.
@@ -246,7 +231,7 @@ class InjectedFaults : public ::testing::Test {
     options.stdout_path = out;
     if (!read_fault.empty() || !write_fault.empty()) {
       const bool reads = !read_fault.empty();
-      options.prefix = {strace, "-qq",
+      options.prefix = {strace_path, "-qq",
                         "-o",   path("trace"),
                         "-e",   "signal=none",
                         "-e",   reads ? "trace=read" : "trace=write",

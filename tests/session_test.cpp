@@ -226,11 +226,7 @@ TEST(Session, MegabytesThroughTheFullBufferMatchTheSameSessionRunInPieces) {
 // whose memory a forked child starts out with.
 std::string batch_file(int iterations) {
   const std::string path = ::testing::TempDir() + "coilcalc-batch-" + std::to_string(iterations) + ".in";
-  std::string input = "10\n450\n";
-  for (int i = 0; i < iterations; ++i) {
-    input += i + 1 < iterations ? "100\n1\n60\n1\n" : "100\n1\n60\n0\n";
-  }
-  std::ofstream(path, std::ios::binary) << input;
+  std::ofstream(path, std::ios::binary) << worked_iterations(iterations);
   return path;
 }
 
@@ -260,13 +256,13 @@ TEST(Session, BatchRunMemoryStaysFlat) {
 }
 
 TEST(Session, BatchRunWritesLargeBlocks) {
-  if (::access("/usr/bin/strace", X_OK) != 0) {
+  if (!have_strace()) {
     GTEST_SKIP() << "strace is not installed";
   }
   const std::string trace = ::testing::TempDir() + "coilcalc-writes.trace";
   RunOptions options;
   options.stdout_path = ::testing::TempDir() + "coilcalc-batch.out";
-  options.prefix = {"/usr/bin/strace", "-e", "trace=write", "-e", "signal=none", "-qq", "-o", trace};
+  options.prefix = {strace_path, "-e", "trace=write", "-e", "signal=none", "-qq", "-o", trace};
   options.stdin_path = batch_file(100000);
   const RunResult run = run_coilcalc("", options);
   ASSERT_EQ(0, run.status);

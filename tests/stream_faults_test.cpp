@@ -39,23 +39,7 @@ const Outcome done{0, 0, ""};
 const Outcome killed_by_sigpipe{-1, SIGPIPE, ""};
 const Outcome broken_pipe{1, 0, write_error("Broken pipe")};
 
-// R1, R2 and then iterations of the worked example, the last one answered
-// with 0 at the continue prompt: 362 bytes of output each.
-std::string worked_iterations(int iterations) {
-  std::string input = "10\n450\n";
-  for (int i = 1; i < iterations; ++i) {
-    input += "100\n1\n60\n1\n";
-  }
-  return input + "100\n1\n60\n0\n";
-}
-
-// A file of its own for each test, which ctest may run side by side.
-std::string temporary(const std::string& name) {
-  return ::testing::TempDir() + "coilcalc-stream-faults-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + name;
-}
-
-constexpr const char* strace = "/usr/bin/strace";
+std::string temporary(const std::string& name) { return per_test_path("coilcalc-stream-faults-", name); }
 
 struct Case {
   const char* name;
@@ -111,7 +95,7 @@ RunOptions late_nonblocking_stdout() {
 RunOptions writes_returning_zero(std::string RunOptions::*stream, const std::string& path) {
   RunOptions options;
   options.*stream = path;
-  options.prefix = {strace,        "-qq", "-o",          "/dev/null", "-e",
+  options.prefix = {strace_path,        "-qq", "-o",          "/dev/null", "-e",
                     "signal=none", "-e",  "trace=write", "-e",        "inject=write:retval=0:when=1+",
                     "-P",          path};
   return options;
@@ -165,7 +149,7 @@ TEST(StreamFaults, EachBuildDeliversAllOrSaysItCouldNot) {
     if (!expected) {
       continue;
     }
-    if (!c.options.prefix.empty() && ::access(strace, X_OK) != 0) {
+    if (!c.options.prefix.empty() && !have_strace()) {
       std::printf("skipped without strace: %s\n", c.name);
       continue;
     }

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
 
 namespace coilcalc::testing {
@@ -238,6 +240,21 @@ std::string read_file(const std::string& path) {
   content << file.rdbuf();
   return content.str();
 }
+
+std::string worked_iterations(int iterations) {
+  std::string input = "10\n450\n";
+  for (int i = 1; i < iterations; ++i) {
+    input += "100\n1\n60\n1\n";
+  }
+  return input + "100\n1\n60\n0\n";
+}
+
+std::string per_test_path(std::string_view prefix, std::string_view name) {
+  return ::testing::TempDir() + std::string(prefix) + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "." + std::string(name);
+}
+
+bool have_strace() { return ::access(strace_path, X_OK) == 0; }
 
 }  // namespace coilcalc::testing
 

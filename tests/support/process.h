@@ -72,6 +72,19 @@ std::vector<char*> exec_array(std::vector<std::string>& words);
 
 std::string read_file(const std::string& path);
 
+// R1 and R2 of the worked example, then this many of its iterations, the
+// last one answered with 0 at the continue prompt: 362 bytes of output each.
+std::string worked_iterations(int iterations);
+
+// A file in the test folder of its own for the running test, which ctest
+// may run beside others: prefix, the test's name, "." and the name.
+std::string per_test_path(std::string_view prefix, std::string_view name);
+
+// strace, for the tests that inject faults into system calls or count them;
+// they are skipped where it is not installed.
+inline constexpr const char* strace_path = "/usr/bin/strace";
+bool have_strace();
+
 }  // namespace coilcalc::testing
 
 namespace coilcalc::testing {
