@@ -145,13 +145,10 @@ void check_rounding(const Input& in, mpz_srcptr x) {
   const bool sticky = in.sticky && significand >> 53 != 0;
   const double expected = coilcalc::testing::mpfr_rounded(significand, in.exponent, sticky);
   check("round_to_double", coilcalc::exact::round_to_double(significand, in.exponent, sticky), expected, in);
-  if (significand != 0) {
+  if (coilcalc::testing::in_normal_range(significand, in.exponent)) {
     const int lead = std::countl_zero(significand);
-    const int top = in.exponent + 63 - lead;
-    if (top >= coilcalc::exact::binary64::min_exponent && top <= coilcalc::exact::binary64::max_exponent) {
-      check("round_normal_to_double",
-            coilcalc::exact::round_normal_to_double(significand << lead, in.exponent - lead, sticky), expected, in);
-    }
+    check("round_normal_to_double",
+          coilcalc::exact::round_normal_to_double(significand << lead, in.exponent - lead, sticky), expected, in);
   }
 }
 

@@ -122,13 +122,10 @@ TEST(ExactRounding, MatchesMpfrAtEveryTieAndAtTheEdgesOfTheRange) {
     const double expected = testing::mpfr_rounded(c.significand, c.exponent, c.sticky);
     expect_same_double(round_to_double(c.significand, c.exponent, c.sticky), expected, "round_to_double");
     // The short path's rounding, wherever its range holds.
-    if (c.significand != 0) {
+    if (testing::in_normal_range(c.significand, c.exponent)) {
       const int lead = std::countl_zero(c.significand);
-      const int top = c.exponent + 63 - lead;
-      if (top >= binary64::min_exponent && top <= binary64::max_exponent) {
-        expect_same_double(round_normal_to_double(c.significand << lead, c.exponent - lead, c.sticky), expected,
-                           "round_normal_to_double");
-      }
+      expect_same_double(round_normal_to_double(c.significand << lead, c.exponent - lead, c.sticky), expected,
+                         "round_normal_to_double");
     }
   }
 }

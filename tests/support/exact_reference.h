@@ -6,6 +6,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,18 +54,15 @@ std::string hex(const exact::Unsigned<Words>& n) {
   return hex(z.get());
 }
 
-// z modulo 2^(64 Words), for z >= 0.
-template <std::size_t Words>
-exact::Unsigned<Words> to_unsigned(mpz_srcptr z) {
-  Mpz low;
-  mpz_fdiv_r_2exp(low.get(), z, 64 * Words);
-  std::uint64_t words[Words] = {};
-  mpz_export(words, nullptr, -1, sizeof words[0], 0, 0, low.get());
-  exact::Unsigned<Words> n;
-  for (std::size_t i = 0; i < Words; ++i) {
-    n.set_word(i, words[i]);
+// Whether significand x 2^exponent lies in the range of the short path's
+// rounding, round_normal_to_double: from the smallest normal double to
+// below 2^1024.
+inline bool in_normal_range(std::uint64_t significand, int exponent) {
+  if (significand == 0) {
+    return false;
   }
-  return n;
+  const int top = exponent + 63 - std::countl_zero(significand);
+  return top >= exact::binary64::min_exponent && top <= exact::binary64::max_exponent;
 }
 
 // n x 2^exponent rounded to the nearest binary64, ties to even, subnormals
