@@ -14,6 +14,8 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
+from generated_output import nearest_double
+
 mp.prec = 300
 
 # The bands of t = |x|: breakpoints c = k / 2^step, and the unit 2^-unit that
@@ -25,15 +27,6 @@ BANDS = [
     ("coarse", "atan(k / 1024) for 1/8 <= t < 1", 10, range(128, 1025), False, 37),
     ("reciprocal", "pi/2 - atan(k / 1024) for t >= 1", 10, range(0, 1025), True, 37),
 ]
-
-
-def nearest_double(value):
-    """The binary64 nearest to value (ties to even)."""
-    with mp.workprec(53):
-        rounded = +value  # unary plus rounds to the working precision, to nearest
-    result = float(rounded)
-    assert mpf(result) == rounded
-    return result
 
 
 def on_grid(value, largest_sum):

@@ -16,21 +16,11 @@ import re
 
 import mpmath
 
-from generated_output import write_lines
+from generated_output import nearest_double, write_lines
 
 mpmath.mp.prec = 400
 TESTS = pathlib.Path(__file__).resolve().parent.parent / "tests"
 HEX_FLOAT = r"-?0x[0-9a-f]+(?:\.[0-9a-f]*)?p[-+]?\d+"
-
-
-def nearest_double(value):
-    """The binary64 nearest to value (ties to even); no result here is
-    subnormal."""
-    with mpmath.workprec(53):
-        rounded = +value  # unary plus rounds to the working precision, to nearest
-    result = float(rounded)
-    assert mpmath.mpf(result) == rounded
-    return result
 
 
 def rows(file, pattern):
