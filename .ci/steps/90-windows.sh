@@ -75,7 +75,7 @@ wine wineboot </dev/null >/dev/null 2>&1
 
 # The unit tests, each in a wine process of its own (the toolchain's
 # emulator).
-check "unit tests under wine" twice ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+check "unit tests under wine" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --repeat until-pass:2
 
 code_page() {
   x86_64-w64-mingw32-g++-posix -std=c++20 -static -Wall -Wextra -Wconversion -Werror -Isrc \
