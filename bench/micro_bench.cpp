@@ -123,7 +123,7 @@ const std::vector<KeptDigits>& sample_digits() {
     for (const CoilAnswers& a : sample_answers()) {
       for (const std::string* answer : {&a.voltage, &a.angle, &a.current}) {
         const DecimalToken t = tokenize_decimal(*answer);
-        all.push_back({t.digits, static_cast<int>(t.exponent - t.point_digits + t.dropped_integer_digits)});
+        all.push_back({t.digits, static_cast<int>(decimal_power(t))});
       }
     }
     return all;

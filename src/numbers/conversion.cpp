@@ -201,7 +201,7 @@ Conversion scale_generally(const DecimalToken& token) {
   if (token.digits == 0) {
     return signed_value(token.negative, 0.0);
   }
-  const std::int64_t power = token.exponent - token.point_digits + token.dropped_integer_digits;
+  const std::int64_t power = decimal_power(token);
   if (power > extended_exponent_limit) {
     return signed_value(token.negative, std::numeric_limits<double>::infinity());
   }

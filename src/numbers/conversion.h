@@ -29,6 +29,11 @@ struct DecimalToken {
 // right after a sign, digits with at most one point, an exponent part.
 DecimalToken tokenize_decimal(std::string_view answer);
 
+// The power of ten the kept digits of a number are scaled by.
+constexpr std::int64_t decimal_power(const DecimalToken& token) {
+  return token.exponent - token.point_digits + token.dropped_integer_digits;
+}
+
 // A decimal answer's value, or the overflow of the extended format, the one
 // fault possible here (the console then stops with "Overflow").
 struct Conversion {

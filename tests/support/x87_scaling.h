@@ -83,7 +83,7 @@ inline std::optional<double> scale_decimal(const DecimalToken& token) {
   if (token.exponent < -extended_exponent_limit || token.digits == 0) {
     return signed_value(0.0);
   }
-  const std::int64_t power = token.exponent - token.point_digits + token.dropped_integer_digits;
+  const std::int64_t power = decimal_power(token);
   if (power > extended_exponent_limit) {
     return signed_value(std::numeric_limits<double>::infinity());
   }
