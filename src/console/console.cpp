@@ -63,7 +63,9 @@ void Output::write_with_numbers(std::span<const PaddedText> pieces, std::span<co
   used_ = static_cast<std::size_t>(to - buffer_.data());
 }
 
-int write_all(WriteCall write, int fd, std::string_view bytes) {
+// Out of line: inlined into flush(), and so into write_with_numbers, it
+// makes the result lines save more registers, 4 instructions an iteration.
+[[gnu::noinline]] int write_all(WriteCall write, int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
