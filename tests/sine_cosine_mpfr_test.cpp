@@ -48,7 +48,7 @@ using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 struct Function {
   std::string name;
   double (*ours)(double);
-  FastSum (*fast)(double);
+  BoundedSum (*fast)(double);
   double (*slow)(double);
   MpfrFunction mpfr;
   double fast_from;  // the fast path's domain starts here
@@ -88,7 +88,7 @@ class Mpfr {
   }
 
   // |hi + lo - f(x)|, rounded up.
-  double fast_error(const Function& f, double x, const FastSum& sum) {
+  double fast_error(const Function& f, double x, const BoundedSum& sum) {
     mpfr_set_d(argument_, x, MPFR_RNDN);
     f.mpfr(exact_, argument_, MPFR_RNDN);
     mpfr_set_d(sum_, sum.hi, MPFR_RNDN);
@@ -195,7 +195,7 @@ TEST_P(RandomArguments, MatchMpfrAndStayOnTheFastPath) {
       if (std::fabs(x) < f.fast_from) {
         continue;
       }
-      const FastSum sum = f.fast(x);
+      const BoundedSum sum = f.fast(x);
       ++fast_calls;
       slow_calls += decides_rounding(sum) ? 0 : 1;
       if (i % 16 == 0) {

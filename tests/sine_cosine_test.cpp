@@ -101,7 +101,7 @@ TEST(SineCosine, GiveTheCorrectlyRoundedValues) {
 TEST(SineCosine, RoundTheValuesClosestToMidpointsCorrectly) {
   for (const HardSineCosine& c : sine_cosine_hard_results) {
     expect_results(c.x, c.sine, c.cosine, true);
-    const FastSum fast = std::string(c.function) == "sine" ? fast_sine(c.x) : fast_cosine(c.x);
+    const BoundedSum fast = std::string(c.function) == "sine" ? fast_sine(c.x) : fast_cosine(c.x);
     EXPECT_FALSE(decides_rounding(fast)) << "the fast " << c.function << " decides " << describe(c.x);
   }
 }

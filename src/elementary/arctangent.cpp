@@ -35,10 +35,10 @@
 // together at most 14.2 (fine), 9.7, 1.7 and 3.7 units, below
 // relative_error_bound = 16 units = 2^-76 R.
 //
-// The rounding test widens it by the roundings of lo -+ e, u (|lo| + e)
-// with |lo| <= 2^-26.2 R (the fine band's first row), and by the rounding
-// of e itself. e is taken from t >= R, or from pi/2 > R among the
-// reciprocals.
+// The rounding test widens it, as the bound e of an estimate, by the
+// roundings of lo -+ e, u (|lo| + e) with |lo| <= 2^-26.2 R (the fine
+// band's first row), and by the rounding of e itself. e is taken from
+// t >= R, or from pi/2 > R among the reciprocals.
 
 #include "arctangent.h"
 
@@ -83,27 +83,22 @@ constexpr std::uint64_t breakpoint_mask = (std::uint64_t{2} << StepLog2) - 1;
 template <int UnitLog2>
 constexpr double to_unit = 0x1.8p52 / static_cast<double>(std::uint64_t{1} << -UnitLog2);
 
-// atan t as the exact sum hi + lo, and the half-width e of the rounding test.
-struct Estimate {
-  double hi;
-  double lo;
-  double e;
-};
-
 // atan z - z for |z| <= 2^-11, to the term in z^5.
 double tail(double z) {
   const double z2 = z * z;
   return z * z2 * (arctangent_c3 + z2 * arctangent_c5);
 }
 
-Estimate tiny_estimate(double t) { return {t, tail(t), decision_bound * t}; }
+// Each estimate gives atan t as the exact sum hi + lo, with the half-width
+// of the rounding test as its bound.
+BoundedSum tiny_estimate(double t) { return {t, tail(t), decision_bound * t}; }
 
 // The fine and the coarse band. The products are exact: c has at most 10
 // significant bits, th 17, so p1 has 27 and zh p1 53; 1 + p1 is a multiple
 // of 2^-41. n - zh and (n - zh) - zh p1 are exact too: each difference is
 // a multiple of the smaller unit of its operands and below 2^46 of it.
 template <int StepLog2, int UnitLog2, const DoubleDouble* Entries, int First>
-Estimate direct_estimate(double t) {
+BoundedSum direct_estimate(double t) {
   constexpr double breakpoint_shift = to_breakpoint<StepLog2>;
   constexpr double unit_shift = to_unit<UnitLog2>;
   const double v = t + breakpoint_shift;
@@ -129,7 +124,7 @@ Estimate direct_estimate(double t) {
 // or c = 0) and the exact c tl gives. d1 = th + c is exact with at most 27
 // significant bits (t <= 2048 where c is not 0), so zh d1 and zh tl are
 // exact, and n - zh d1 is a multiple of 2^-10 ulp(t) below 2^28 of it.
-Estimate reciprocal_estimate(double t) {
+BoundedSum reciprocal_estimate(double t) {
   constexpr double breakpoint_shift = to_breakpoint<arctangent_reciprocal_step_log2>;
   constexpr double unit_shift = to_unit<arctangent_reciprocal_unit_log2>;
   const double v = 1 / t + breakpoint_shift;
@@ -149,7 +144,7 @@ Estimate reciprocal_estimate(double t) {
 }
 
 // For t in [2^-27, 2^53].
-Estimate estimate_of(double t) {
+BoundedSum estimate_of(double t) {
   if (t >= 1) {
     return reciprocal_estimate(t);
   }
@@ -166,11 +161,7 @@ Estimate estimate_of(double t) {
 
 // The rounded atan t, when both ends of the error interval round alike.
 bool decide(double t, double& result) {
-  const Estimate r = estimate_of(t);
-  const double below = r.hi + (r.lo - r.e);
-  const double above = r.hi + (r.lo + r.e);
-  result = below;
-  return below == above;
+  return rounds_alike(estimate_of(t), result);
 }
 
 // The arguments outside the fast path's range: tiny ones, zeros, 2^53 and
@@ -207,7 +198,7 @@ double arctangent(double x) {
 namespace arctangent_parts {
 
 DoubleDouble estimate(double magnitude) {
-  const Estimate r = estimate_of(magnitude);
+  const BoundedSum r = estimate_of(magnitude);
   return {r.hi, r.lo};
 }
 

@@ -1,10 +1,11 @@
-// Double-double numbers, a value hi + lo with |lo| <= ulp(hi) / 2, and the
-// error-free steps the elementary functions build them with.
+// Double-double numbers, values kept as the unevaluated sum hi + lo, the
+// error-free steps the elementary functions build them with, and the test
+// that decides the rounding of their fast paths.
 //
-// Only additions rounded to nearest and integer operations on the bits, so
-// every platform gives the same bits: no fused multiply-add, which some
-// targets only have in software, and the build keeps the compiler from
-// contracting.
+// Every step is plain binary64 arithmetic rounded to nearest, or integer
+// operations on the bits, so every platform gives the same bits: no fused
+// multiply-add, which some targets only have in software, and the build
+// keeps the compiler from contracting.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,23 @@ struct DoubleDouble {
   double hi;
   double lo;
 };
+
+// hi + lo within `bound` of the function value it stands for: what the
+// fast paths of the sine, cosine and arctangent give.
+struct BoundedSum {
+  double hi;
+  double lo;
+  double bound;
+};
+
+// The rounded hi + lo, when both ends of its interval round alike and so
+// does every value within it: the function's value, correctly rounded.
+[[gnu::always_inline]] inline bool rounds_alike(const BoundedSum& sum, double& result) {
+  const double below = sum.hi + (sum.lo - sum.bound);
+  const double above = sum.hi + (sum.lo + sum.bound);
+  result = below;
+  return below == above;
+}
 
 // a + b = s + e exactly, when |a| >= |b| or a is zero (Dekker).
 constexpr DoubleDouble fast_two_sum(double a, double b) {

@@ -149,7 +149,7 @@ struct Point {
 // derivative B - A d when Reduced. The bound is relative_error times hi,
 // negative with it.
 template <bool Reduced, bool Minus>
-[[gnu::always_inline]] inline FastSum combine(const Point& p, const Factor& a, const Factor& b, double rl,
+[[gnu::always_inline]] inline BoundedSum combine(const Point& p, const Factor& a, const Factor& b, double rl,
                                               double relative_error) {
   constexpr double sign = Minus ? -1.0 : 1.0;                           // a product with it is exact
   const DoubleDouble s = fast_two_sum(a.high, sign * (b.high * p.d1));  // the product is exact
@@ -165,36 +165,28 @@ template <bool Reduced, bool Minus>
 
 // sin(t + d) = S cos d + C sin d.
 template <bool Reduced>
-[[gnu::always_inline]] inline FastSum sine_of(const Point& p, double rl) {
+[[gnu::always_inline]] inline BoundedSum sine_of(const Point& p, double rl) {
   return combine<Reduced, false>(p, p.sine_t, p.cosine_t, rl, fast_error[0]);
 }
 
 // cos(t + d) = C cos d - S sin d.
 template <bool Reduced>
-[[gnu::always_inline]] inline FastSum cosine_of(const Point& p, double rl) {
+[[gnu::always_inline]] inline BoundedSum cosine_of(const Point& p, double rl) {
   return combine<Reduced, true>(p, p.cosine_t, p.sine_t, rl, fast_error[1]);
 }
 
 // sin(rh + rl + k pi/2) for k = quadrant; rl = 0 and rh >= 0 when not Reduced.
 template <bool Reduced>
-[[gnu::always_inline]] inline FastSum evaluate(double rh, double rl, unsigned quadrant) {
+[[gnu::always_inline]] inline BoundedSum evaluate(double rh, double rl, unsigned quadrant) {
   const Point p = point_of(rh);
-  const FastSum y = (quadrant & 1) != 0 ? cosine_of<Reduced>(p, rl) : sine_of<Reduced>(p, rl);
-  return (quadrant & 2) != 0 ? FastSum{-y.hi, -y.lo, -y.bound} : y;
-}
-
-// The rounded hi + lo, when every value within the bound rounds alike.
-[[gnu::always_inline]] inline bool rounded(const FastSum& sum, double& result) {
-  const double below = sum.hi + (sum.lo - sum.bound);
-  const double above = sum.hi + (sum.lo + sum.bound);
-  result = below;
-  return below == above;
+  const BoundedSum y = (quadrant & 1) != 0 ? cosine_of<Reduced>(p, rl) : sine_of<Reduced>(p, rl);
+  return (quadrant & 2) != 0 ? BoundedSum{-y.hi, -y.lo, -y.bound} : y;
 }
 
 // sin ax for shift 0, cos ax for shift 1 (cos x = sin(x + pi/2)), with
 // whichever reduction ax needs.
 template <unsigned Shift>
-[[gnu::always_inline]] inline FastSum fast(double ax) {
+[[gnu::always_inline]] inline BoundedSum fast(double ax) {
   if (ax <= unreduced_limit) {
     return evaluate<false>(ax, 0, Shift);
   }
@@ -264,21 +256,21 @@ bool slow_at(double ax, unsigned shift, double& result) {
 }
 
 // For the tests, with the bound made positive.
-FastSum with_sign(FastSum sum, bool negative) {
+BoundedSum with_sign(BoundedSum sum, bool negative) {
   const double bound = std::fabs(sum.bound);
-  return negative ? FastSum{-sum.hi, -sum.lo, bound} : FastSum{sum.hi, sum.lo, bound};
+  return negative ? BoundedSum{-sum.hi, -sum.lo, bound} : BoundedSum{sum.hi, sum.lo, bound};
 }
 
 // The paths the common one leaves: the multi-word reduction (|x| >= 2^16,
 // or a remainder below 2^-22), and a result the fast path left undecided.
 [[gnu::noinline]] double far_sine(double x) {
   double y = 0;
-  return rounded(fast<0>(std::fabs(x)), y) ? (x < 0 ? -y : y) : slow_sine(x);
+  return rounds_alike(fast<0>(std::fabs(x)), y) ? (x < 0 ? -y : y) : slow_sine(x);
 }
 
 [[gnu::noinline]] double far_cosine(double x) {
   double y = 0;
-  return rounded(fast<1>(std::fabs(x)), y) ? y : slow_cosine(x);
+  return rounds_alike(fast<1>(std::fabs(x)), y) ? y : slow_cosine(x);
 }
 
 [[gnu::noinline]] SineCosine each_alone(double x) { return {sine(x), cosine(x)}; }
@@ -292,18 +284,18 @@ FastSum with_sign(FastSum sum, bool negative) {
 template <bool Reduced>
 [[gnu::always_inline]] inline bool rounded_pair(double rh, double rl, double& s, double& c) {
   const Point p = point_of(rh);
-  return rounded(sine_of<Reduced>(p, rl), s) && rounded(cosine_of<Reduced>(p, rl), c);
+  return rounds_alike(sine_of<Reduced>(p, rl), s) && rounds_alike(cosine_of<Reduced>(p, rl), c);
 }
 
 }  // namespace
 
-FastSum fast_sine(double x) { return with_sign(fast<0>(std::fabs(x)), x < 0); }
+BoundedSum fast_sine(double x) { return with_sign(fast<0>(std::fabs(x)), x < 0); }
 
-FastSum fast_cosine(double x) { return with_sign(fast<1>(std::fabs(x)), false); }
+BoundedSum fast_cosine(double x) { return with_sign(fast<1>(std::fabs(x)), false); }
 
-bool decides_rounding(const FastSum& sum) {
+bool decides_rounding(const BoundedSum& sum) {
   double result = 0;
-  return rounded(sum, result);
+  return rounds_alike(sum, result);
 }
 
 // Out of line, so that the paths that end in them need no stack frame.
@@ -315,7 +307,7 @@ bool decides_rounding(const FastSum& sum) {
 // stack frame.
 double sine(double x) {
   const double ax = std::fabs(x);
-  FastSum sum{};
+  BoundedSum sum{};
   if (ax <= unreduced_limit) {
     if (ax < sine_is_x) {
       return x;
@@ -329,7 +321,7 @@ double sine(double x) {
     sum = evaluate<true>(r.hi, r.lo, r.quadrant);
   }
   double y = 0;
-  if (!rounded(sum, y)) [[unlikely]] {
+  if (!rounds_alike(sum, y)) [[unlikely]] {
     return slow_sine(x);
   }
   return x < 0 ? -y : y;
@@ -337,7 +329,7 @@ double sine(double x) {
 
 double cosine(double x) {
   const double ax = std::fabs(x);
-  FastSum sum{};
+  BoundedSum sum{};
   if (ax <= unreduced_limit) {
     if (ax < cosine_is_1) {
       return 1;
@@ -351,7 +343,7 @@ double cosine(double x) {
     sum = evaluate<true>(r.hi, r.lo, r.quadrant + 1);
   }
   double y = 0;
-  if (!rounded(sum, y)) [[unlikely]] {
+  if (!rounds_alike(sum, y)) [[unlikely]] {
     return slow_cosine(x);
   }
   return y;

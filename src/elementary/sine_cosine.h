@@ -3,6 +3,8 @@
 // the same bits.
 #pragma once
 
+#include "double_double.h"
+
 namespace coilcalc::elementary {
 
 // For finite |x| < 2^53; the caller rules out the rest.
@@ -18,15 +20,10 @@ SineCosine sine_cosine(double x);
 
 // The two paths, open to the tests. The fast one gives the function as
 // hi + lo within `bound`, for 2^-27 <= |x| < 2^53.
-struct FastSum {
-  double hi;
-  double lo;
-  double bound;
-};
-FastSum fast_sine(double x);
-FastSum fast_cosine(double x);
+BoundedSum fast_sine(double x);
+BoundedSum fast_cosine(double x);
 // Whether every value within the bound of hi + lo rounds to the same binary64.
-bool decides_rounding(const FastSum& sum);
+bool decides_rounding(const BoundedSum& sum);
 // The multi-word evaluation, raising its precision until the rounding is
 // decided, for the same arguments.
 double slow_sine(double x);
