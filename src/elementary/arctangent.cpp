@@ -130,6 +130,7 @@ BoundedSum reciprocal_estimate(double t) {
   const double v = 1 / t + breakpoint_shift;
   const double c = v - breakpoint_shift;
   const std::uint64_t k = bit_cast<std::uint64_t>(v) & breakpoint_mask<arctangent_reciprocal_step_log2>;
+  static_assert(arctangent_reciprocal_first == 0);  // the table starts at k = 0
   const DoubleDouble& entry = arctangent_reciprocal[k];
   const double th = truncated_to<26>(t);
   const double tl = t - th;  // |tl| < 2^-25 t
@@ -179,7 +180,7 @@ bool decide(double t, double& result) {
 double arctangent(double x) {
   // The range test on the high word of |x|, in integers, so that no NaN
   // raises an exception. It takes 2^-27 <= |x| < 2^53.
-  const auto high = static_cast<std::uint32_t>(bit_cast<std::uint64_t>(x) >> 32) & 0x7fff'ffffU;
+  const auto high = static_cast<std::uint32_t>((bit_cast<std::uint64_t>(x) & magnitude_mask) >> 32);
   constexpr auto smallest_high = static_cast<std::uint32_t>(smallest_reduced_bits >> 32);
   constexpr auto largest_high = static_cast<std::uint32_t>(largest_reduced_bits >> 32);
   static_assert(static_cast<std::uint32_t>(smallest_reduced_bits | largest_reduced_bits) == 0);

@@ -117,7 +117,7 @@ Reduction reduce(double magnitude) {
     r = {0, false, r.q - r.p, r.q + r.p};
   }
   // atan x = pi/2 - atan(1/x) for x > 1.
-  r.quarters = (folded ? 1 : 0) + (inverted ? 2 : 0) - (folded && inverted ? 2 : 0);
+  r.quarters = folded ? 1 : inverted ? 2 : 0;
   r.negated = folded != inverted;
   return r;
 }

@@ -10,8 +10,6 @@
 namespace coilcalc {
 namespace {
 
-static_assert(std::numeric_limits<double>::is_iec559);
-
 // An exponent part beyond this cannot change a result, and must not overflow.
 constexpr std::int64_t exponent_saturation = std::int64_t{1} << 40;
 

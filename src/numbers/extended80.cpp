@@ -52,8 +52,7 @@ struct ShortPower {
   int exponent;               // of 10^n
 };
 
-using ShortPowers = std::array<ShortPower, 14>;  // 10^0 to 10^short_power_limit
-static_assert(std::tuple_size_v<ShortPowers> == short_power_limit + 1);
+using ShortPowers = std::array<ShortPower, std::size_t{short_power_limit} + 1>;  // 10^0 to 10^short_power_limit
 
 constexpr ShortPowers make_short_powers() {
   ShortPowers powers{};
@@ -81,7 +80,7 @@ constexpr double scale_short(std::uint64_t digits, int n) {
   const ShortPower& divisor = short_powers[static_cast<std::size_t>(n)];
   const int smaller = significand < divisor.significand ? 1 : 0;
   const int shift = divisor.shift + smaller;  // 0 to 31
-  const Division q = divide_by_short(significand >> (32 - shift), (significand << shift) & 0xffffffff, divisor.odd);
+  const Division q = divide_by_short(significand >> (32 - shift), (significand << shift) & low_32_bits, divisor.odd);
   return exact::round_normal_to_double(q.quotient + static_cast<std::uint64_t>(q.rounds_up()),
                                        -lead - divisor.exponent - smaller);
 }
