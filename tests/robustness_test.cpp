@@ -232,11 +232,11 @@ class InjectedFaults : public ::testing::Test {
     if (!read_fault.empty() || !write_fault.empty()) {
       const bool reads = !read_fault.empty();
       options.prefix = {strace_path, "-qq",
-                        "-o",   path("trace"),
-                        "-e",   "signal=none",
-                        "-e",   reads ? "trace=read" : "trace=write",
-                        "-e",   "inject=" + (reads ? read_fault : write_fault),
-                        "-P",   reads ? in : out};
+                        "-o",        path("trace"),
+                        "-e",        "signal=none",
+                        "-e",        reads ? "trace=read" : "trace=write",
+                        "-e",        "inject=" + (reads ? read_fault : write_fault),
+                        "-P",        reads ? in : out};
     }
     RunResult result = run_coilcalc("", options);
     result.out = read_file(out);

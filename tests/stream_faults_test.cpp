@@ -95,7 +95,7 @@ RunOptions late_nonblocking_stdout() {
 RunOptions writes_returning_zero(std::string RunOptions::*stream, const std::string& path) {
   RunOptions options;
   options.*stream = path;
-  options.prefix = {strace_path,        "-qq", "-o",          "/dev/null", "-e",
+  options.prefix = {strace_path,   "-qq", "-o",          "/dev/null", "-e",
                     "signal=none", "-e",  "trace=write", "-e",        "inject=write:retval=0:when=1+",
                     "-P",          path};
   return options;

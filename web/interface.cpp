@@ -41,7 +41,7 @@ struct AnswerReading {
 // quantities of the steps before it hold values of the computation.
 struct IterationReport {
   coilcalc::CircuitResults quantities;  // twelve doubles, ir first and r2_current last
-  double left;            // the faulting operation's operands
+  double left;                          // the faulting operation's operands
   double right;
   std::int32_t square_root_messages;
   std::int32_t faulted;  // 1 when the next four say which fault stopped it
@@ -54,10 +54,10 @@ struct IterationReport {
 static_assert(offsetof(AnswerReading, line_size) == 8 && offsetof(AnswerReading, kept_size) == 12 &&
               offsetof(AnswerReading, overflow) == 16 && offsetof(AnswerReading, kept) == 20);
 static_assert(offsetof(IterationReport, quantities) == 0 && sizeof(coilcalc::CircuitResults) == 96 &&
-              offsetof(IterationReport, left) == 96 &&
-              offsetof(IterationReport, right) == 104 && offsetof(IterationReport, square_root_messages) == 112 &&
-              offsetof(IterationReport, faulted) == 116 && offsetof(IterationReport, condition) == 120 &&
-              offsetof(IterationReport, step) == 124 && offsetof(IterationReport, operation) == 128);
+              offsetof(IterationReport, left) == 96 && offsetof(IterationReport, right) == 104 &&
+              offsetof(IterationReport, square_root_messages) == 112 && offsetof(IterationReport, faulted) == 116 &&
+              offsetof(IterationReport, condition) == 120 && offsetof(IterationReport, step) == 124 &&
+              offsetof(IterationReport, operation) == 128);
 
 std::vector<char16_t> text;  // what the page writes a field's text into
 std::vector<char> bytes;     // the text as code page 866 bytes

@@ -161,9 +161,7 @@ BoundedSum estimate_of(double t) {
 }
 
 // The rounded atan t, when both ends of the error interval round alike.
-bool decide(double t, double& result) {
-  return rounds_alike(estimate_of(t), result);
-}
+bool decide(double t, double& result) { return rounds_alike(estimate_of(t), result); }
 
 // The arguments outside the fast path's range: tiny ones, zeros, 2^53 and
 // beyond, infinities and NaNs.

@@ -150,7 +150,7 @@ struct Point {
 // negative with it.
 template <bool Reduced, bool Minus>
 [[gnu::always_inline]] inline BoundedSum combine(const Point& p, const Factor& a, const Factor& b, double rl,
-                                              double relative_error) {
+                                                 double relative_error) {
   constexpr double sign = Minus ? -1.0 : 1.0;                           // a product with it is exact
   const DoubleDouble s = fast_two_sum(a.high, sign * (b.high * p.d1));  // the product is exact
   const double series = p.dd * (a.value * p.cosine_part + sign * (b.value * p.sine_part));
