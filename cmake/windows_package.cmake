@@ -1,6 +1,7 @@
 # The Windows package, a ZIP with everything in one folder: coilcalc.exe,
 # its manual written for Windows (cmd and PowerShell, code pages, Ctrl-Z) in
-# English and in Russian as plain text, and the pictures it names.
+# English and in Russian as plain text, the pictures it names and the
+# licence.
 #
 #   (cd build-win && cpack -G ZIP)
 
@@ -22,6 +23,7 @@ add_custom_target(coilcalc_manuals ALL DEPENDS ${COILCALC_MANUALS})
 install(TARGETS coilcalc RUNTIME DESTINATION .)
 install(FILES ${COILCALC_MANUALS} DESTINATION .)
 install(FILES docs/circuit.svg docs/phasors.svg DESTINATION docs)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME coilcalc-${PROJECT_VERSION}-windows-x86_64)

@@ -115,9 +115,9 @@ corpus() {
 }
 check "corpus against the host build" corpus
 
-# The package: the program, its Windows manual in English and in Russian and
-# the pictures the manual names, nothing else; the packaged program runs
-# from cmd.exe.
+# The package: the program, its Windows manual in English and in Russian,
+# the pictures the manual names and the licence, nothing else; the packaged
+# program runs from cmd.exe.
 package() {
   rm -f "$build"/coilcalc-*.zip
   (cd "$build" && cpack -G ZIP >/dev/null)
@@ -127,7 +127,7 @@ package() {
   top=${top%.zip}
   local contents expected
   contents=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "$zip")
-  expected=$(printf "$top/%s\n" coilcalc.exe coilcalc.ru.txt coilcalc.txt docs/circuit.svg docs/phasors.svg)
+  expected=$(printf "$top/%s\n" LICENSE.txt coilcalc.exe coilcalc.ru.txt coilcalc.txt docs/circuit.svg docs/phasors.svg)
   [ "$contents" = "$expected" ] || {
     echo "$zip holds"$'\n'"$contents"$'\n'"instead of"$'\n'"$expected" >&2
     return 1
@@ -135,6 +135,10 @@ package() {
   local scratch=$build/package-check
   rm -rf "$scratch"
   python3 -m zipfile -e "$zip" "$scratch"
+  cmp -s LICENSE "$scratch/$top/LICENSE.txt" || {
+    echo "$zip holds no LICENSE.txt of the project's licence" >&2
+    return 1
+  }
   # As the manual has it for cmd.exe, with CR LF answers: the host build's bytes.
   printf '10\r\n450\r\n100\r\n1\r\n60\r\n0\r\n' >"$scratch/$top/answers.txt"
   build/coilcalc <"$scratch/$top/answers.txt" | iconv -f CP866 -t UTF-8 >"$scratch/example.txt"
