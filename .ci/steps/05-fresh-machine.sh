@@ -5,7 +5,8 @@
 # GoogleTest hidden too must start the calculator and build no test, and
 # -DCOILCALC_TESTS=ON must then stop with one line naming the package. Then
 # the same build on a terminal with the editor's run-time library hidden as
-# well: the plain reader answers.
+# well: the plain reader answers. The test command with GoogleTest hidden
+# must fail, having no test to run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/lib.sh
@@ -88,6 +89,14 @@ in_fresh_machine "cmake -S . -B build-tests-on -DCOILCALC_TESTS=ON" "${google_te
 grep -qxF '  COILCALC_TESTS=ON needs GoogleTest: install libgtest-dev' "$scratch/tests-on.log" ||
   { cat "$scratch/tests-on.log"; fail "-DCOILCALC_TESTS=ON without GoogleTest did not name the package"; }
 
+# Without GoogleTest the test command builds no test, and must fail rather
+# than pass with none.
+echo "05-fresh-machine: $test, without GoogleTest"
+in_fresh_machine "$test" "${development_files[@]}" "${google_test[@]}" </dev/null >"$scratch/no-tests.log" 2>&1 &&
+  { cat "$scratch/no-tests.log"; fail "the README's second command passed without GoogleTest, with no test"; }
+grep -qF 'No tests were found' "$scratch/no-tests.log" ||
+  { cat "$scratch/no-tests.log"; fail "the README's second command failed without GoogleTest, but not for want of tests"; }
+
 # The test command in the clone built without GoogleTest, as after a user
 # has installed it.
 echo "05-fresh-machine: $test"
@@ -103,4 +112,4 @@ in_fresh_machine build/tests/terminal_test /usr/lib/*-linux-gnu*/libedit.so.2 >"
   { cat "$scratch/terminal.log"; fail "the terminal tests failed without the line editor"; }
 grep -q '^\[  SKIPPED \] Terminal.EachQuestionRecallsItsOwnAnswers' "$scratch/terminal.log" ||
   fail "the line editor was found although its library was hidden"
-echo "05-fresh-machine: the run command works without GoogleTest, both commands without libedit-dev and MPFR, and the plain reader without libedit2"
+echo "05-fresh-machine: the run command works without GoogleTest and the test command fails without it, both commands work without libedit-dev and MPFR, and the plain reader without libedit2"
