@@ -1,6 +1,6 @@
 #include "circuit.h"
 
-#include "elementary/fpmath.h"
+#include "watched_functions.h"
 
 namespace coilcalc {
 namespace {

@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "elementary/fpmath.h"
 #include "fault.h"
 #include "watched.h"
+#include "watched_functions.h"
 
 namespace coilcalc {
 namespace {

@@ -1,4 +1,4 @@
-#include "elementary/fpmath.h"
+#include "watched_functions.h"
 
 #include <cstdint>
 
