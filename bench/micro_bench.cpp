@@ -241,7 +241,7 @@ void BM_Elementary(benchmark::State& state) {
 
 double library_sine(double x) { return std::sin(x); }
 double library_cosine(double x) { return std::cos(x); }
-elementary::SineCosine library_sine_cosine(double x) { return {std::sin(x), std::cos(x)}; }
+elementary::SineCosine<> library_sine_cosine(double x) { return {std::sin(x), std::cos(x)}; }
 double library_arctangent(double x) { return std::atan(x); }
 
 BENCHMARK(BM_Elementary<angle_arguments, elementary::sine>)->Name("BM_Sine");

@@ -1,6 +1,6 @@
 // The arctangent against MPFR's correctly rounded atan on arbitrary bits:
 // each 8 bytes of the input are one argument. A NaN must come back with its
-// bits; every other result must be MPFR's, and the slow path alone must
+// bits; every other result must be MPFR's, and the accurate path alone must
 // agree on the first argument too.
 
 #include <bit>
@@ -16,8 +16,6 @@
 #include "mpfr_reference.h"
 
 namespace {
-
-namespace parts = coilcalc::elementary::arctangent_parts;
 
 std::string hex(double x) {
   char text[64];
@@ -42,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double expected = std::isnan(x) ? x : coilcalc::testing::mpfr_arctangent(x);
     check("arctangent", x, coilcalc::elementary::arctangent(x), expected);
     const double magnitude = std::fabs(x);
-    if (offset == 0 && magnitude >= parts::smallest_reduced && magnitude <= parts::largest_reduced) {
-      check("the slow path", x, parts::exact(x), expected);
+    if (offset == 0 && magnitude >= coilcalc::elementary::arctangent_smallest_reduced &&
+        magnitude <= coilcalc::elementary::arctangent_largest_reduced) {
+      check("the accurate path", x, coilcalc::elementary::accurate_arctangent(x), expected);
     }
   }
   return 0;

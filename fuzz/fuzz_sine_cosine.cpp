@@ -1,7 +1,7 @@
 // The sine and cosine against MPFR's correctly rounded ones on arbitrary
 // binary64 arguments below 2^53 (the first 8 bytes, little end first; other
 // values belong to the caller's edge rule): both functions, the pair and the
-// slow path alone must give MPFR's bits.
+// accurate path alone must give MPFR's bits.
 
 #include <mpfr.h>
 
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check("sine_cosine's sine", pair.sine, expected_sine, x);
   check("sine_cosine's cosine", pair.cosine, expected_cosine, x);
   if (std::fabs(x) >= 0x1p-26) {
-    check("slow_sine", slow_sine(x), expected_sine, x);
-    check("slow_cosine", slow_cosine(x), expected_cosine, x);
+    check("accurate_sine", accurate_sine(x), expected_sine, x);
+    check("accurate_cosine", accurate_cosine(x), expected_cosine, x);
   }
   return 0;
 }

@@ -20,11 +20,7 @@ inline constexpr double trig_argument_limit = 9007199254740992.0;  // 2^53
 // The NaN of sine, cosine and square root: quiet, sign bit clear.
 inline constexpr double positive_nan = std::numeric_limits<double>::quiet_NaN();
 
-template <typename Number>
-struct SineCosine {
-  Number sine;
-  Number cosine;
-};
+using elementary::SineCosine;
 
 // Both +NaN for an argument of magnitude 2^53 or more, infinite or NaN.
 // Any other argument has a sine and cosine in [-1, 1]: no watched
@@ -33,8 +29,7 @@ inline SineCosine<double> sine_cosine(double x) {
   if (!std::isless(std::fabs(x), trig_argument_limit)) [[unlikely]] {
     return {positive_nan, positive_nan};
   }
-  const elementary::SineCosine both = elementary::sine_cosine(x);
-  return {both.sine, both.cosine};
+  return elementary::sine_cosine(x);
 }
 SineCosine<Watched> sine_cosine(Watched x);
 

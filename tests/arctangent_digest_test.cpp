@@ -14,10 +14,10 @@ namespace {
 
 TEST(ArctangentDigest, IsTheDigestOfTheCorrectlyRoundedResults) {
   testing::ResultDigest digest;
-  testing::for_each_arctangent_digest_argument([&digest](double x, bool slow_too) {
+  testing::for_each_arctangent_digest_argument([&digest](double x, bool accurate_too) {
     digest.add(elementary::arctangent(x));
-    if (slow_too) {
-      digest.add(elementary::arctangent_parts::exact(x));
+    if (accurate_too) {
+      digest.add(elementary::accurate_arctangent(x));
     }
   });
   EXPECT_EQ(digest.value(), testing::arctangent_digest) << std::hex << digest.value();

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <optional>
 
 #include "elementary/arctangent.h"
 #include "exact/bits.h"
@@ -26,16 +25,16 @@ TEST(ArctangentHardCases, RoundAsTheStoredResults) {
   std::size_t undecided = 0;
   for (const ArctangentOf& c : arctangent_hard_results) {
     EXPECT_EQ(bits_of(arctangent(c.x)), bits_of(c.arctangent)) << std::hexfloat << c.x;
-    EXPECT_EQ(bits_of(arctangent_parts::exact(c.x)), bits_of(c.arctangent)) << "slow path " << std::hexfloat << c.x;
-    const std::optional<double> fast = arctangent_parts::fast(c.x);
-    if (fast) {
-      EXPECT_EQ(bits_of(*fast), bits_of(c.arctangent)) << "fast path " << std::hexfloat << c.x;
+    EXPECT_EQ(bits_of(accurate_arctangent(c.x)), bits_of(c.arctangent)) << "accurate path " << std::hexfloat << c.x;
+    double fast = 0;
+    if (rounds_alike(fast_arctangent(c.x), fast)) {
+      EXPECT_EQ(bits_of(fast), bits_of(c.arctangent)) << "fast path " << std::hexfloat << c.x;
     } else {
       ++undecided;
     }
   }
-  // Close enough to a midpoint that they exercise the slow path.
-  std::printf("slow path: %zu of %zu hard cases\n", undecided, std::size(arctangent_hard_results));
+  // Close enough to a midpoint that they exercise the accurate path.
+  std::printf("accurate path: %zu of %zu hard cases\n", undecided, std::size(arctangent_hard_results));
   EXPECT_GT(undecided, 0U);
 }
 

@@ -4,7 +4,7 @@
 // the table's breakpoints and band limits, and the edges; the results stored
 // for the arguments found closest to a midpoint and the digest that every
 // platform is held to; the fast path's error against its proven bound; the
-// slow path on its own; and how rarely the slow path runs.
+// accurate path on its own; and how rarely the accurate path runs.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -29,8 +28,12 @@
 namespace coilcalc {
 namespace {
 
+using elementary::accurate_arctangent;
 using elementary::arctangent;
-namespace parts = elementary::arctangent_parts;
+using elementary::arctangent_largest_reduced;
+using elementary::arctangent_relative_error_bound;
+using elementary::arctangent_smallest_reduced;
+using elementary::fast_arctangent;
 
 std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -38,8 +41,8 @@ std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 struct Tally {
   long arguments = 0;
   long mismatches = 0;
-  long reduced = 0;  // arguments between smallest_reduced and largest_reduced
-  long slow = 0;     // of those, the ones the fast path left undecided
+  long reduced = 0;   // arguments between smallest_reduced and largest_reduced
+  long accurate = 0;  // of those, the ones the fast path left undecided
 };
 
 // Compares arctangent with MPFR on `count` arguments from `next`, reporting
@@ -57,19 +60,20 @@ Tally compare(long count, const std::function<double()>& next) {
       }
     }
     const double magnitude = std::fabs(x);
-    if (magnitude >= parts::smallest_reduced && magnitude <= parts::largest_reduced) {
+    if (magnitude >= arctangent_smallest_reduced && magnitude <= arctangent_largest_reduced) {
       ++tally.reduced;
-      tally.slow += parts::fast(x) ? 0 : 1;
+      tally.accurate += elementary::decides_rounding(fast_arctangent(x)) ? 0 : 1;
     }
   }
   return tally;
 }
 
-// The slow path runs for fewer than 1 in 100,000 of the arguments that the
+// The accurate path runs for fewer than 1 in 100,000 of the arguments that the
 // fast path reduces.
-void expect_slow_path_rare(const Tally& tally) {
-  std::printf("slow path: %ld of %ld arguments reduced (%ld in all)\n", tally.slow, tally.reduced, tally.arguments);
-  EXPECT_LT(tally.slow * 100'000, tally.reduced);
+void expect_accurate_path_rare(const Tally& tally) {
+  std::printf("accurate path: %ld of %ld arguments reduced (%ld in all)\n", tally.accurate, tally.reduced,
+              tally.arguments);
+  EXPECT_LT(tally.accurate * 100'000, tally.reduced);
 }
 
 // A double from 64 random bits: every binade, subnormals, infinities and NaNs
@@ -140,7 +144,7 @@ TEST(Arctangent, MatchesMpfrAtTheEdgesOfEveryRange) {
                                    2.5};
   // Both sides of every limit between the ways of computing.
   // 2^-13 ends the tiny band, 2048 the last reciprocal breakpoint but 0.
-  for (const double limit : {parts::smallest_reduced, parts::largest_reduced, 0x1p-13, 0.125, 1.0, 2048.0}) {
+  for (const double limit : {arctangent_smallest_reduced, arctangent_largest_reduced, 0x1p-13, 0.125, 1.0, 2048.0}) {
     add_neighbours(arguments, limit, 4);
   }
   // The quotients of the worked example, R1 10, R2 450, 100 V, 1 A, 60 degrees,
@@ -202,12 +206,12 @@ TEST(Arctangent, MatchesMpfrOnRandomBitsOfEveryBinade) {
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
 }
 
-TEST(Arctangent, MatchesMpfrBetweenTinyAndHugeAndTakesTheSlowPathRarely) {
+TEST(Arctangent, MatchesMpfrBetweenTinyAndHugeAndTakesTheAccuratePathRarely) {
   std::mt19937_64 random(2);
   const Tally tally =
       compare(testing::random_arguments(3'000'000), [&] { return random_sign(random, log_uniform(random, -27, 53)); });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
-  expect_slow_path_rare(tally);
+  expect_accurate_path_rare(tally);
 }
 
 TEST(Arctangent, MatchesMpfrOnQuotientsOfComponentsOfAnySize) {
@@ -218,7 +222,7 @@ TEST(Arctangent, MatchesMpfrOnQuotientsOfComponentsOfAnySize) {
     return along / across;
   });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
-  expect_slow_path_rare(tally);
+  expect_accurate_path_rare(tally);
 }
 
 TEST(Arctangent, MatchesMpfrAroundOne) {
@@ -226,7 +230,7 @@ TEST(Arctangent, MatchesMpfrAroundOne) {
   std::uniform_real_distribution<double> near_one(-4, 4);
   const Tally tally = compare(testing::random_arguments(2'000'000), [&] { return near_one(random); });
   EXPECT_EQ(tally.mismatches, 0) << "of " << tally.arguments;
-  expect_slow_path_rare(tally);
+  expect_accurate_path_rare(tally);
 }
 
 // The arguments found closest to a midpoint (tools/search_arctangent_hard_cases).
@@ -258,10 +262,10 @@ TEST(Arctangent, StoredResultsOfTheHardCasesAreMpfrs) {
 #if !defined(COILCALC_EMULATED)
 TEST(Arctangent, TheDigestIsOfMpfrsResults) {
   testing::ResultDigest digest;
-  testing::for_each_arctangent_digest_argument([&digest](double x, bool slow_too) {
+  testing::for_each_arctangent_digest_argument([&digest](double x, bool accurate_too) {
     const double expected = std::isnan(x) ? x : testing::mpfr_arctangent(x);
     digest.add(expected);
-    if (slow_too) {
+    if (accurate_too) {
       digest.add(expected);
     }
   });
@@ -269,49 +273,49 @@ TEST(Arctangent, TheDigestIsOfMpfrsResults) {
 }
 #endif
 
-TEST(ArctangentSlowPath, MatchesMpfrOnItsOwn) {
+TEST(ArctangentAccuratePath, MatchesMpfrOnItsOwn) {
   std::mt19937_64 random(5);
-  std::vector<double> arguments = {parts::smallest_reduced,  parts::largest_reduced,  1.0, 0.4, 2.5,
-                                   std::nextafter(0.4, 1.0), std::nextafter(2.5, 0.0)};
+  std::vector<double> arguments = {arctangent_smallest_reduced, arctangent_largest_reduced, 1.0, 0.4, 2.5,
+                                   std::nextafter(0.4, 1.0),    std::nextafter(2.5, 0.0)};
   for (int i = 0; i < 20'000; ++i) {
     arguments.push_back(random_sign(random, log_uniform(random, -27, 53)));
   }
   for (const double x : arguments) {
-    EXPECT_EQ(bits_of(parts::exact(x)), bits_of(testing::mpfr_arctangent(x))) << std::hexfloat << x;
+    EXPECT_EQ(bits_of(accurate_arctangent(x)), bits_of(testing::mpfr_arctangent(x))) << std::hexfloat << x;
   }
 }
 
-// From 64 bits (96 for the smallest results) the error bound leaves the
-// rounding open for many arguments, so the precision doubles, once or more:
-// an error bound that claims too little shows here as a wrong result.
-TEST(ArctangentSlowPath, MatchesMpfrWhenItStartsTooShort) {
+// From 96 bits the error bound leaves the rounding open for many arguments,
+// so the precision rises, once or more: an error bound that claims too
+// little shows here as a wrong result. The hard cases, and random arguments
+// both where the result has all of its 96 bits and where it has fewer.
+TEST(ArctangentAccuratePath, MatchesMpfrWhenItStartsTooShort) {
   std::mt19937_64 random(7);
-  struct Start {
+  struct Range {
     double low_exponent;
     double high_exponent;
-    std::size_t fraction_limbs;
   };
-  for (const Start start : {Start{-10, 53, 2}, Start{-27, -10, 3}}) {
+  for (const Range range : {Range{-10, 53}, Range{-27, -10}}) {
     std::vector<double> arguments;
     for (const HardCase& c : hard_cases) {
-      if (std::fabs(c.argument) >= std::exp2(start.low_exponent) &&
-          std::fabs(c.argument) < std::exp2(start.high_exponent)) {
+      if (std::fabs(c.argument) >= std::exp2(range.low_exponent) &&
+          std::fabs(c.argument) < std::exp2(range.high_exponent)) {
         arguments.push_back(c.argument);
       }
     }
     for (int i = 0; i < 5'000; ++i) {
-      arguments.push_back(random_sign(random, log_uniform(random, start.low_exponent, start.high_exponent)));
+      arguments.push_back(random_sign(random, log_uniform(random, range.low_exponent, range.high_exponent)));
     }
     for (const double x : arguments) {
-      EXPECT_EQ(bits_of(parts::exact(x, start.fraction_limbs)), bits_of(testing::mpfr_arctangent(x)))
-          << std::hexfloat << x << " from " << start.fraction_limbs << " limbs";
+      EXPECT_EQ(bits_of(elementary::accurate_arctangent_from_short(x)), bits_of(testing::mpfr_arctangent(x)))
+          << std::hexfloat << x;
     }
   }
 }
 
 // |hi + lo - atan x| / atan x from 256 bits of atan x.
 double relative_error(double magnitude) {
-  const elementary::DoubleDouble estimate = parts::estimate(magnitude);
+  const elementary::BoundedSum estimate = fast_arctangent(magnitude);
   mpfr_t exact;
   mpfr_t error;
   mpfr_inits2(256, exact, error, static_cast<mpfr_ptr>(nullptr));
@@ -342,8 +346,8 @@ TEST(ArctangentFastPath, StaysWithinItsProvenErrorBound) {
     }
   }
   std::printf("largest relative error 2^%.2f at %a, bound 2^%.2f\n", std::log2(largest), worst,
-              std::log2(parts::relative_error_bound));
-  EXPECT_LE(largest, parts::relative_error_bound) << std::hexfloat << worst;
+              std::log2(arctangent_relative_error_bound));
+  EXPECT_LE(largest, arctangent_relative_error_bound) << std::hexfloat << worst;
 }
 
 }  // namespace

@@ -17,15 +17,15 @@ namespace {
 
 TEST(SineCosineDigest, IsTheDigestOfTheCorrectlyRoundedResults) {
   testing::ResultDigest digest;
-  testing::for_each_sine_cosine_digest_argument(half_pi_cases, [&digest](double x, bool slow_too) {
+  testing::for_each_sine_cosine_digest_argument(half_pi_cases, [&digest](double x, bool accurate_too) {
     const SineCosine pair = sine_cosine(x);
     digest.add(sine(x));
     digest.add(cosine(x));
     digest.add(pair.sine);
     digest.add(pair.cosine);
-    if (slow_too) {
-      digest.add(slow_sine(x));
-      digest.add(slow_cosine(x));
+    if (accurate_too) {
+      digest.add(accurate_sine(x));
+      digest.add(accurate_cosine(x));
     }
   });
   EXPECT_EQ(digest.value(), testing::sine_cosine_digest) << std::hex << digest.value();

@@ -3,7 +3,7 @@
 // and the two evaluation paths see, arguments next to multiples of pi/2, the edges of
 // each path, and the results stored for the hardest arguments and the digest
 // that every platform is held to. Zero mismatches, the fast path within its
-// error bound, and the slow path rare.
+// error bound, and the accurate path rare.
 
 #include <mpfr.h>
 
@@ -49,14 +49,14 @@ struct Function {
   std::string name;
   double (*ours)(double);
   BoundedSum (*fast)(double);
-  double (*slow)(double);
+  double (*accurate)(double);
   MpfrFunction mpfr;
   double fast_from;  // the fast path's domain starts here
 };
 
 const Function functions[] = {
-    {"sine", sine, fast_sine, slow_sine, mpfr_sin, 0x1p-26},
-    {"cosine", cosine, fast_cosine, slow_cosine, mpfr_cos, 0x1p-27},
+    {"sine", sine, fast_sine, accurate_sine, mpfr_sin, 0x1p-26},
+    {"cosine", cosine, fast_cosine, accurate_cosine, mpfr_cos, 0x1p-27},
 };
 
 std::string describe(double x) {
@@ -181,13 +181,13 @@ const std::vector<Range>& ranges() {
 class RandomArguments : public SineCosineMpfr, public ::testing::WithParamInterface<Range> {};
 
 // Every 16th argument also checks the fast path's bound against the exact
-// value; every call on the fast path's domain counts whether the slow path
+// value; every call on the fast path's domain counts whether the accurate path
 // would run.
 TEST_P(RandomArguments, MatchMpfrAndStayOnTheFastPath) {
   const Range& range = GetParam();
   std::mt19937_64 random(std::hash<std::string>{}(range.name));
   long fast_calls = 0;
-  long slow_calls = 0;
+  long accurate_calls = 0;
   for (long i = 0; i < range.count; ++i) {
     const double x = range.draw(random);
     expect_matches(x);
@@ -197,7 +197,7 @@ TEST_P(RandomArguments, MatchMpfrAndStayOnTheFastPath) {
       }
       const BoundedSum sum = f.fast(x);
       ++fast_calls;
-      slow_calls += decides_rounding(sum) ? 0 : 1;
+      accurate_calls += decides_rounding(sum) ? 0 : 1;
       if (i % 16 == 0) {
         const double error = mpfr_.fast_error(f, x, sum);
         EXPECT_LE(error, sum.bound) << f.name << "(" << describe(x) << ")";
@@ -205,9 +205,9 @@ TEST_P(RandomArguments, MatchMpfrAndStayOnTheFastPath) {
     }
     ASSERT_LT(mismatches_, 10);
   }
-  std::printf("%s: %ld arguments, %ld fast evaluations, %ld need the slow path\n", range.name.c_str(), range.count,
-              fast_calls, slow_calls);
-  EXPECT_LT(slow_calls * 100'000, fast_calls) << slow_calls << " slow of " << fast_calls;
+  std::printf("%s: %ld arguments, %ld fast evaluations, %ld need the accurate path\n", range.name.c_str(), range.count,
+              fast_calls, accurate_calls);
+  EXPECT_LT(accurate_calls * 100'000, fast_calls) << accurate_calls << " accurate of " << fast_calls;
 }
 
 INSTANTIATE_TEST_SUITE_P(SineCosine, RandomArguments, ::testing::ValuesIn(ranges()),
@@ -307,16 +307,16 @@ TEST_F(SineCosineMpfr, StoredResultsOfTheHardCasesAreMpfrs) {
 }
 
 // The digest that sine_cosine_digest_test holds every platform to is the
-// one of MPFR's values, for the functions alone, the pair and the slow paths:
+// one of MPFR's values, for the functions alone, the pair and the accurate paths:
 // proven on the build machine, and not again under an emulator, where the
 // digest test holds the results to it.
 #if !defined(COILCALC_EMULATED)
 TEST_F(SineCosineMpfr, TheDigestIsOfMpfrsResults) {
   testing::ResultDigest digest;
-  testing::for_each_sine_cosine_digest_argument(half_pi_cases, [&](double x, bool slow_too) {
+  testing::for_each_sine_cosine_digest_argument(half_pi_cases, [&](double x, bool accurate_too) {
     const double sine_x = mpfr_.rounded(functions[0], x);
     const double cosine_x = mpfr_.rounded(functions[1], x);
-    for (int times = slow_too ? 3 : 2; times > 0; --times) {
+    for (int times = accurate_too ? 3 : 2; times > 0; --times) {
       digest.add(sine_x);
       digest.add(cosine_x);
     }
@@ -325,14 +325,14 @@ TEST_F(SineCosineMpfr, TheDigestIsOfMpfrsResults) {
 }
 #endif
 
-// The slow path on its own, over every binade.
-TEST_F(SineCosineMpfr, SlowPathMatchesMpfr) {
+// The accurate path on its own, over every binade.
+TEST_F(SineCosineMpfr, AccuratePathMatchesMpfr) {
   std::mt19937_64 random(3);
   for (int i = 0; i < 20'000; ++i) {
     const double x = std::ldexp(uniform(random, 1, 2), static_cast<int>(random() % 80) - 26);
     for (const Function& f : functions) {
       const double expected = mpfr_.rounded(f, x);
-      ASSERT_EQ(bits(f.slow(x)), bits(expected)) << "slow " << f.name << "(" << describe(x) << ")";
+      ASSERT_EQ(bits(f.accurate(x)), bits(expected)) << "accurate " << f.name << "(" << describe(x) << ")";
     }
   }
 }

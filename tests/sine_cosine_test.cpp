@@ -29,9 +29,9 @@ std::string describe(double x) {
   return text;
 }
 
-// Each function alone and the pair, and each slow path alone where
-// `slow_too`, give the bits of sine_x and cosine_x.
-void expect_results(double x, double sine_x, double cosine_x, bool slow_too) {
+// Each function alone and the pair, and each accurate path alone where
+// `accurate_too`, give the bits of sine_x and cosine_x.
+void expect_results(double x, double sine_x, double cosine_x, bool accurate_too) {
   const SineCosine pair = sine_cosine(x);
   struct Result {
     const char* name;
@@ -42,9 +42,9 @@ void expect_results(double x, double sine_x, double cosine_x, bool slow_too) {
                                  {"cosine", cosine(x), cosine_x},
                                  {"the pair's sine", pair.sine, sine_x},
                                  {"the pair's cosine", pair.cosine, cosine_x}};
-  if (slow_too) {
-    results.push_back({"slow_sine", slow_sine(x), sine_x});
-    results.push_back({"slow_cosine", slow_cosine(x), cosine_x});
+  if (accurate_too) {
+    results.push_back({"accurate_sine", accurate_sine(x), sine_x});
+    results.push_back({"accurate_cosine", accurate_cosine(x), cosine_x});
   }
   for (const Result& r : results) {
     EXPECT_EQ(bit_cast<std::uint64_t>(r.got), bit_cast<std::uint64_t>(r.expected))
@@ -97,7 +97,7 @@ TEST(SineCosine, GiveTheCorrectlyRoundedValues) {
 #include "hard_case_results.inc"
 
 // Within about 2^-27 units of a midpoint: the fast path must leave each to
-// the slow path.
+// the accurate path.
 TEST(SineCosine, RoundTheValuesClosestToMidpointsCorrectly) {
   for (const HardSineCosine& c : sine_cosine_hard_results) {
     expect_results(c.x, c.sine, c.cosine, true);

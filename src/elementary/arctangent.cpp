@@ -55,8 +55,8 @@ namespace {
 
 using exact::binary64::infinity_bits;
 using exact::binary64::magnitude_mask;
-constexpr std::uint64_t smallest_reduced_bits = bit_cast<std::uint64_t>(arctangent_parts::smallest_reduced);
-constexpr std::uint64_t largest_reduced_bits = bit_cast<std::uint64_t>(arctangent_parts::largest_reduced);
+constexpr std::uint64_t smallest_reduced_bits = bit_cast<std::uint64_t>(arctangent_smallest_reduced);
+constexpr std::uint64_t largest_reduced_bits = bit_cast<std::uint64_t>(arctangent_largest_reduced);
 
 // pi/2 rounded to nearest: atan x for |x| >= 2^53, where pi/2 - atan x <= 2^-53
 // leaves atan x nearer to it than to a midpoint (pi/2 lies 2^-53.9 above it).
@@ -65,7 +65,7 @@ static_assert(half_pi == 0x1.921fb54442d18p+0);
 
 // The rounding test's half-width relative to atan t (the derivation above),
 // and a bound of atan t among the reciprocals.
-constexpr double decision_bound = arctangent_parts::relative_error_bound * (1 + 0x1p-20) + 0x1p-79;
+constexpr double decision_bound = arctangent_relative_error_bound * (1 + 0x1p-20) + 0x1p-79;
 constexpr double above_half_pi = 0x1.9222p+0;
 
 constexpr double tiny_limit = 0x1p-13;  // up to it no reduction
@@ -189,26 +189,16 @@ double arctangent(double x) {
   const double sign = x / t;  // atan is odd
   double result = 0;
   if (!decide(t, result)) [[unlikely]] {
-    return arctangent_parts::exact(x);
+    return accurate_arctangent(x);
   }
   return sign * result;
 }
 
-namespace arctangent_parts {
-
-DoubleDouble estimate(double magnitude) {
-  const BoundedSum r = estimate_of(magnitude);
-  return {r.hi, r.lo};
-}
-
-std::optional<double> fast(double x) {
+BoundedSum fast_arctangent(double x) {
   const double t = std::fabs(x);
-  double result = 0;
-  if (!decide(t, result)) {
-    return std::nullopt;
-  }
-  return (x / t) * result;
+  const double sign = x / t;
+  const BoundedSum r = estimate_of(t);
+  return {sign * r.hi, sign * r.lo, r.bound};
 }
 
-}  // namespace arctangent_parts
 }  // namespace coilcalc::elementary

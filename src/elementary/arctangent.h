@@ -7,38 +7,30 @@
 // than inexact (and underflow for the smallest arguments) is raised.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-
 #include "double_double.h"
 
 namespace coilcalc::elementary {
 
 double arctangent(double x);
 
-// The parts of arctangent, for the tests that prove it.
-namespace arctangent_parts {
+// The parts of arctangent, open to the tests that prove it.
 
 // Beyond these magnitudes the result is x itself, or +-pi/2 rounded.
-inline constexpr double smallest_reduced = 0x1p-27;
-inline constexpr double largest_reduced = 0x1p53;
+inline constexpr double arctangent_smallest_reduced = 0x1p-27;
+inline constexpr double arctangent_largest_reduced = 0x1p53;
 
-// The fast evaluation for smallest_reduced <= |x| <= largest_reduced:
-// hi + lo, within relative_error_bound * atan|x| of atan|x| (the derivation
-// is in arctangent.cpp).
-DoubleDouble estimate(double magnitude);
-inline constexpr double relative_error_bound = 0x1p-76;
+// The fast path for smallest_reduced <= |x| <= largest_reduced: atan x as
+// hi + lo within arctangent_relative_error_bound times |atan x| (the
+// derivation is in arctangent.cpp), and the rounding test's bound
+// (decides_rounding).
+BoundedSum fast_arctangent(double x);
+inline constexpr double arctangent_relative_error_bound = 0x1p-76;
 
-// The result from the estimate when its error bound decides the rounding,
-// nothing when a midpoint lies within the bound (the arguments of the slow
-// path). For smallest_reduced <= |x| <= largest_reduced.
-std::optional<double> fast(double x);
+// The accurate path, for the same arguments: multi-word fixed-point
+// arithmetic, its precision raised until the error bound decides the
+// rounding. The second starts from 96 bits after the point, which leave the
+// rounding open for many arguments, so that the tests see every rise.
+double accurate_arctangent(double x);
+double accurate_arctangent_from_short(double x);
 
-// The slow path, for smallest_reduced <= |x| <= largest_reduced: multi-word
-// fixed-point arithmetic, from `fraction_limbs` 32-bit limbs after the point,
-// doubled until the error bound decides the rounding. The result needs 54
-// bits in the first: 2 limbs do for |x| >= 2^-10, 3 for every x.
-double exact(double x, std::size_t fraction_limbs = 8);
-
-}  // namespace arctangent_parts
 }  // namespace coilcalc::elementary

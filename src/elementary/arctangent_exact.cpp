@@ -1,8 +1,8 @@
-// The slow path of the arctangent: the exact value to hundreds of bits in
-// fixed-point integer arithmetic, with a proven bound on its error, rounded
-// once that bound decides the rounding; otherwise again with twice the bits
-// (Ziv). atan x is transcendental for every nonzero rational x, so it never
-// lies on a midpoint and enough bits always decide.
+// The accurate path of the arctangent: the exact value to hundreds of bits
+// in fixed-point integer arithmetic, with a proven bound on its error,
+// rounded once that bound decides the rounding; otherwise again with about
+// twice the bits (Ziv). atan x is transcendental for every nonzero rational
+// x, so it never lies on a midpoint and enough bits always decide.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,20 +11,13 @@
 #include "exact/bits.h"
 #include "exact/fields.h"
 #include "exact/unsigned.h"
+#include "fixed_point.h"
 
-namespace coilcalc::elementary::arctangent_parts {
+namespace coilcalc::elementary {
 namespace {
 
 // The numerators and denominators of the reduced arguments, below 2^84.
 using Ratio = exact::Unsigned<2>;
-
-// A number in [0, 4) with `fraction` bits after the point, as many as the
-// precision of the step asks (up to 32 largest_fraction): one unit of the
-// last place is an "ulp" below.
-constexpr std::size_t largest_fraction = 64;  // 2048 bits: far beyond any argument's need
-
-template <std::size_t Words>
-using Fixed = exact::Unsigned<Words>;
 
 Ratio power_of_two(int n) {
   Ratio r;
@@ -32,12 +25,12 @@ Ratio power_of_two(int n) {
   return r;
 }
 
-// p / q truncated, bit by bit: at most 1 ulp below, for p <= q < 2^126.
+// p / q truncated, bit by bit: at most 1 U below, for p <= q < 2^126.
 template <std::size_t Words>
-Fixed<Words> quotient(const Ratio& p, const Ratio& q, int fraction) {
+Fixed<Words> quotient(const Ratio& p, const Ratio& q) {
   Fixed<Words> r;
   Ratio remainder = p;
-  for (int bit = fraction; bit >= 0; --bit) {
+  for (int bit = fraction_bits<Words>; bit >= 0; --bit) {
     if (!(remainder < q)) {
       remainder = remainder - q;
       r.set_bit(bit);
@@ -47,22 +40,23 @@ Fixed<Words> quotient(const Ratio& p, const Ratio& q, int fraction) {
   return r;
 }
 
-// A value and a bound on its error in ulps.
+// A value and a bound on its error in units U of its last place.
 template <std::size_t Words>
 struct Approximation {
   Fixed<Words> value;
   std::uint64_t error;
 };
 
-// atan(p / q) for p / q <= 1/2 by its Taylor series. With y = p / q to 1 ulp
-// below, y^2 is within 3 ulps, the n-th power y^(2n+1) within 1 + 4n ulps
-// and each term, a power divided by 2n + 1, within 3 ulps. The loop ends
-// when the power truncates to zero: the exact power is then below 1 + 4n
-// ulps and the alternating tail below its first term, 2 ulps. So n terms
-// are within 3n + 2 ulps.
+// atan(p / q) for p / q <= 1/2 by its Taylor series. With y = p / q to 1 U
+// below, y^2 is within 3 U, the n-th power y^(2n+1) within 1 + 4n U and
+// each term, a power divided by 2n + 1, within 3 U. The loop ends when the
+// power truncates to zero: the exact power is then below 1 + 4n U and the
+// alternating tail below its first term, 2 U. So n terms are within
+// 3n + 2 U.
 template <std::size_t Words>
-Approximation<Words> series(const Ratio& p, const Ratio& q, int fraction) {
-  const Fixed<Words> y = quotient<Words>(p, q, fraction);
+Approximation<Words> series(const Ratio& p, const Ratio& q) {
+  constexpr int fraction = fraction_bits<Words>;
+  const Fixed<Words> y = quotient<Words>(p, q);
   const Fixed<Words> y2 = truncated_product(y, y, fraction);
   Fixed<Words> sum;
   Fixed<Words> negative;
@@ -83,9 +77,9 @@ Approximation<Words> series(const Ratio& p, const Ratio& q, int fraction) {
 
 // pi/4 = 4 atan(1/5) - atan(1/239) (Machin).
 template <std::size_t Words>
-Approximation<Words> quarter_pi(int fraction) {
-  const Approximation<Words> a = series<Words>(Ratio(1), Ratio(5), fraction);
-  const Approximation<Words> b = series<Words>(Ratio(1), Ratio(239), fraction);
+Approximation<Words> quarter_pi() {
+  const Approximation<Words> a = series<Words>(Ratio(1), Ratio(5));
+  const Approximation<Words> b = series<Words>(Ratio(1), Ratio(239));
   return {a.value * 4 - b.value, 4 * a.error + b.error};
 }
 
@@ -122,15 +116,17 @@ Reduction reduce(double magnitude) {
   return r;
 }
 
-// One step of Ziv's loop, with `fraction` bits after the point in Words
-// words: whether the error bound decides the rounding, and the result.
+// One precision of Ziv's loop: whether the error bound decides the
+// rounding, and the result. The value lies in [0, 2): two bits before the
+// point are enough.
 template <std::size_t Words>
-bool decided(const Reduction& r, int fraction, double& result) {
-  const Approximation<Words> a = series<Words>(r.p, r.q, fraction);
+bool decided(const Reduction& r, double& result) {
+  constexpr int fraction = fraction_bits<Words>;
+  const Approximation<Words> a = series<Words>(r.p, r.q);
   Fixed<Words> value = a.value;
   std::uint64_t error = a.error;
   if (r.quarters != 0) {
-    const Approximation<Words> quarter = quarter_pi<Words>(fraction);
+    const Approximation<Words> quarter = quarter_pi<Words>();
     const Fixed<Words> base = quarter.value * r.quarters;
     value = r.negated ? base - a.value : base + a.value;
     error += r.quarters * quarter.error;
@@ -140,40 +136,22 @@ bool decided(const Reduction& r, int fraction, double& result) {
   return (value - margin).to_double(-fraction) == result && (value + margin).to_double(-fraction) == result;
 }
 
-// The step in the narrowest words that hold the fraction and the two bits
-// before the point.
-bool decided_at(const Reduction& r, int fraction, double& result) {
-  const int bits = fraction + 2;
-  if (bits <= 128) {
-    return decided<2>(r, fraction, result);
-  }
-  if (bits <= 192) {
-    return decided<3>(r, fraction, result);
-  }
-  if (bits <= 320) {
-    return decided<5>(r, fraction, result);
-  }
-  if (bits <= 576) {
-    return decided<9>(r, fraction, result);
-  }
-  if (bits <= 1088) {
-    return decided<17>(r, fraction, result);
-  }
-  return decided<33>(r, fraction, result);
+// About twice the bits at each step, up to 2080 after the point: far beyond
+// any argument's need. The result needs 54 bits from 2^-27 down: the
+// shortest start, 96, holds them.
+template <std::size_t... Words>
+double accurate(double x) {
+  const std::uint64_t bits = bit_cast<std::uint64_t>(x);
+  const Reduction r = reduce(bit_cast<double>(bits & exact::binary64::magnitude_mask));
+  const double result = with_rising_precision<Words...>(
+      [&r](auto words, double& value) { return decided<decltype(words)::value>(r, value); });
+  return exact::binary64::is_negative(bits) ? -result : result;
 }
 
 }  // namespace
 
-double exact(double x, std::size_t fraction_limbs) {
-  const std::uint64_t bits = bit_cast<std::uint64_t>(x);
-  const Reduction r = reduce(bit_cast<double>(bits & exact::binary64::magnitude_mask));
-  double result = 0;
-  for (std::size_t limbs = fraction_limbs; limbs <= largest_fraction; limbs *= 2) {
-    if (decided_at(r, 32 * static_cast<int>(limbs), result)) {
-      break;
-    }
-  }
-  return exact::binary64::is_negative(bits) ? -result : result;
-}
+double accurate_arctangent(double x) { return accurate<5, 9, 17, 33>(x); }
 
-}  // namespace coilcalc::elementary::arctangent_parts
+double accurate_arctangent_from_short(double x) { return accurate<2, 5, 9, 17, 33>(x); }
+
+}  // namespace coilcalc::elementary

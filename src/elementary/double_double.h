@@ -36,6 +36,12 @@ struct BoundedSum {
   return below == above;
 }
 
+// The same test, for the tests of the fast paths.
+inline bool decides_rounding(const BoundedSum& sum) {
+  double result = 0;
+  return rounds_alike(sum, result);
+}
+
 // a + b = s + e exactly, when |a| >= |b| or a is zero (Dekker).
 constexpr DoubleDouble fast_two_sum(double a, double b) {
   const double s = a + b;

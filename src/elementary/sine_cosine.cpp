@@ -40,9 +40,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "double_double.h"
 #include "exact/bits.h"
+#include "fixed_point.h"
 #include "sine_cosine_reduction.h"
 #include "sine_cosine_tables.h"
 
@@ -68,8 +70,17 @@ constexpr std::size_t fast_reduction_words = 3;  // 160 bits after the point
 constexpr double sine_is_x = 0x1p-26;
 constexpr double cosine_is_1 = 0x1p-27;
 
+// The argument itself, up to unreduced_limit: no low part, no quarter turn.
+struct Unreduced {
+  static constexpr bool reduced = false;
+  static constexpr double lo = 0;
+  static constexpr unsigned quadrant = 0;
+  double hi;
+};
+
 // ax = k pi/2 + hi + lo (k = quadrant mod 4) within 2^-79 |hi + lo|.
 struct Reduction {
+  static constexpr bool reduced = true;
   double hi;
   double lo;
   unsigned quadrant;
@@ -105,6 +116,26 @@ DoubleDouble to_double_double(const Fixed<Words>& r) {
   r = {s.hi, s.lo - k * pi_over_two_3, static_cast<unsigned>(k)};
   return true;
 }
+
+// The one choice of reduction for ax = |x| < 2^53: `evaluate` (a generic
+// lambda) gets ax itself up to unreduced_limit and the Cody-Waite reduction
+// below cody_waite_limit; `far` takes the rest, with the multi-word
+// reduction. Inline, so that each caller's common path has no call but in
+// tail position and needs no stack frame.
+template <typename Evaluate, typename Far>
+[[gnu::always_inline]] inline auto reduce_then(double ax, const Evaluate& evaluate, const Far& far) {
+  if (ax <= unreduced_limit) {
+    return evaluate(Unreduced{ax});
+  }
+  Reduction r{};
+  if (ax < cody_waite_limit && reduce_cody_waite(ax, r)) [[likely]] {
+    return evaluate(r);
+  }
+  return far();
+}
+
+template <typename R>
+inline constexpr bool is_unreduced = !std::remove_cvref_t<R>::reduced;
 
 // One of sin t and cos t: a high part of 26 bits, the nearest binary64 to
 // the rest, and their rounded sum.
@@ -164,37 +195,32 @@ template <bool Reduced, bool Minus>
 }
 
 // sin(t + d) = S cos d + C sin d.
-template <bool Reduced>
-[[gnu::always_inline]] inline BoundedSum sine_of(const Point& p, double rl) {
-  return combine<Reduced, false>(p, p.sine_t, p.cosine_t, rl, fast_error[0]);
+template <typename R>
+[[gnu::always_inline]] inline BoundedSum sine_of(const Point& p, const R& r) {
+  return combine<R::reduced, false>(p, p.sine_t, p.cosine_t, r.lo, fast_error[0]);
 }
 
 // cos(t + d) = C cos d - S sin d.
-template <bool Reduced>
-[[gnu::always_inline]] inline BoundedSum cosine_of(const Point& p, double rl) {
-  return combine<Reduced, true>(p, p.cosine_t, p.sine_t, rl, fast_error[1]);
+template <typename R>
+[[gnu::always_inline]] inline BoundedSum cosine_of(const Point& p, const R& r) {
+  return combine<R::reduced, true>(p, p.cosine_t, p.sine_t, r.lo, fast_error[1]);
 }
 
-// sin(rh + rl + k pi/2) for k = quadrant; rl = 0 and rh >= 0 when not Reduced.
-template <bool Reduced>
-[[gnu::always_inline]] inline BoundedSum evaluate(double rh, double rl, unsigned quadrant) {
-  const Point p = point_of(rh);
-  const BoundedSum y = (quadrant & 1) != 0 ? cosine_of<Reduced>(p, rl) : sine_of<Reduced>(p, rl);
+// sin(r + k pi/2) for k = r.quadrant + shift.
+template <typename R>
+[[gnu::always_inline]] inline BoundedSum evaluate(const R& r, unsigned shift) {
+  const Point p = point_of(r.hi);
+  const unsigned quadrant = r.quadrant + shift;
+  const BoundedSum y = (quadrant & 1) != 0 ? cosine_of(p, r) : sine_of(p, r);
   return (quadrant & 2) != 0 ? BoundedSum{-y.hi, -y.lo, -y.bound} : y;
 }
 
 // sin ax for shift 0, cos ax for shift 1 (cos x = sin(x + pi/2)), with
 // whichever reduction ax needs.
 template <unsigned Shift>
-[[gnu::always_inline]] inline BoundedSum fast(double ax) {
-  if (ax <= unreduced_limit) {
-    return evaluate<false>(ax, 0, Shift);
-  }
-  Reduction r{};
-  if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) {
-    r = reduce_in_words(ax);
-  }
-  return evaluate<true>(r.hi, r.lo, r.quadrant + Shift);
+BoundedSum fast(double ax) {
+  return reduce_then(
+      ax, [](const auto& r) { return evaluate(r, Shift); }, [ax] { return evaluate(reduce_in_words(ax), Shift); });
 }
 
 // The Taylor series of sin r (from the term r, k = 2) or cos r (from the
@@ -228,11 +254,12 @@ Fixed<Words> cosine_series(const Fixed<Words>& r) {
   return alternating_series(r, one<Words>(), 1);
 }
 
-// One precision of Ziv's loop: whether the bound decides the rounding, and
-// the result it gives. The series take at most 250 terms at the largest
-// precision: with the reduction's 4 U the result is within 1024 U.
+// One precision of the accurate path: whether the bound decides the
+// rounding, and the result it gives. The series take at most 250 terms at
+// the largest precision: with the reduction's 4 U the result is within
+// 1024 U.
 template <std::size_t Words>
-bool slow_at(double ax, unsigned shift, double& result) {
+bool accurate_at(double ax, unsigned shift, double& result) {
   constexpr int fraction = fraction_bits<Words>;
   const QuadrantReduction<Words> reduction = reduce_quadrant<Words>(ax);
   const unsigned quadrant = reduction.quadrant + shift;
@@ -245,14 +272,11 @@ bool slow_at(double ax, unsigned shift, double& result) {
   return low == (y + error).to_double(-fraction);
 }
 
-// Ziv's loop: sin and cos of a nonzero binary64 are never a midpoint, so
-// some precision decides: 288, 608 and then 1504 bits after the point.
-[[gnu::noinline]] double slow(double ax, unsigned shift) {
-  double result = 0;
-  if (!slow_at<5>(ax, shift, result) && !slow_at<10>(ax, shift, result)) {
-    slow_at<24>(ax, shift, result);
-  }
-  return result;
+// sin and cos of a nonzero binary64 are never a midpoint, so some precision
+// decides: 288, 608 and then 1504 bits after the point.
+[[gnu::noinline]] double accurate(double ax, unsigned shift) {
+  return with_rising_precision<5, 10, 24>(
+      [ax, shift](auto words, double& result) { return accurate_at<decltype(words)::value>(ax, shift, result); });
 }
 
 // For the tests, with the bound made positive.
@@ -261,30 +285,40 @@ BoundedSum with_sign(BoundedSum sum, bool negative) {
   return negative ? BoundedSum{-sum.hi, -sum.lo, bound} : BoundedSum{sum.hi, sum.lo, bound};
 }
 
-// The paths the common one leaves: the multi-word reduction (|x| >= 2^16,
-// or a remainder below 2^-22), and a result the fast path left undecided.
+// The multi-word reduction (|x| >= 2^16, or a remainder below 2^-22), out
+// of the common path.
 [[gnu::noinline]] double far_sine(double x) {
   double y = 0;
-  return rounds_alike(fast<0>(std::fabs(x)), y) ? (x < 0 ? -y : y) : slow_sine(x);
+  return rounds_alike(evaluate(reduce_in_words(std::fabs(x)), 0), y) ? (x < 0 ? -y : y) : accurate_sine(x);
 }
 
 [[gnu::noinline]] double far_cosine(double x) {
   double y = 0;
-  return rounds_alike(fast<1>(std::fabs(x)), y) ? y : slow_cosine(x);
+  return rounds_alike(evaluate(reduce_in_words(std::fabs(x)), 1), y) ? y : accurate_cosine(x);
 }
 
-[[gnu::noinline]] SineCosine each_alone(double x) { return {sine(x), cosine(x)}; }
+[[gnu::noinline]] SineCosine<> each_alone(double x) { return {sine(x), cosine(x)}; }
 
 // Out of line: g++ 12 assembles the pair in memory on every path of a
 // function that also returns one with a constant.
-[[gnu::noinline]] SineCosine sine_cosine_of_tiny(double x) { return {x, 1}; }
+[[gnu::noinline]] SineCosine<> sine_cosine_of_tiny(double x) { return {x, 1}; }
 
-// sin r and cos r from one table row and one series in d, rounded, when
-// the bounds decide both.
-template <bool Reduced>
-[[gnu::always_inline]] inline bool rounded_pair(double rh, double rl, double& s, double& c) {
-  const Point p = point_of(rh);
-  return rounds_alike(sine_of<Reduced>(p, rl), s) && rounds_alike(cosine_of<Reduced>(p, rl), c);
+// How the pair's fast path ends.
+enum class Pair { decided, undecided, tiny };
+
+// sin x and cos x from sin r and cos r turned k quarter turns, for
+// |x| = r + k pi/2 and k = quadrant.
+[[gnu::always_inline]] inline SineCosine<> turned(double s, double c, unsigned quadrant, double x) {
+  if ((quadrant & 1) != 0) {
+    const double turned_sine = s;
+    s = c;
+    c = -turned_sine;
+  }
+  if ((quadrant & 2) != 0) {
+    s = -s;
+    c = -c;
+  }
+  return {x < 0 ? -s : s, c};
 }
 
 }  // namespace
@@ -293,96 +327,77 @@ BoundedSum fast_sine(double x) { return with_sign(fast<0>(std::fabs(x)), x < 0);
 
 BoundedSum fast_cosine(double x) { return with_sign(fast<1>(std::fabs(x)), false); }
 
-bool decides_rounding(const BoundedSum& sum) {
-  double result = 0;
-  return rounds_alike(sum, result);
-}
-
 // Out of line, so that the paths that end in them need no stack frame.
-[[gnu::noinline]] double slow_sine(double x) { return x < 0 ? -slow(-x, 0) : slow(x, 0); }
+[[gnu::noinline]] double accurate_sine(double x) { return x < 0 ? -accurate(-x, 0) : accurate(x, 0); }
 
-[[gnu::noinline]] double slow_cosine(double x) { return slow(std::fabs(x), 1); }
+[[gnu::noinline]] double accurate_cosine(double x) { return accurate(std::fabs(x), 1); }
 
-// The common path has no call but in tail position, so that it needs no
-// stack frame.
 double sine(double x) {
   const double ax = std::fabs(x);
-  BoundedSum sum{};
-  if (ax <= unreduced_limit) {
-    if (ax < sine_is_x) {
-      return x;
-    }
-    sum = evaluate<false>(ax, 0, 0);
-  } else {
-    Reduction r{};
-    if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) [[unlikely]] {
-      return far_sine(x);
-    }
-    sum = evaluate<true>(r.hi, r.lo, r.quadrant);
-  }
-  double y = 0;
-  if (!rounds_alike(sum, y)) [[unlikely]] {
-    return slow_sine(x);
-  }
-  return x < 0 ? -y : y;
+  return reduce_then(
+      ax,
+      [x, ax](const auto& r) {
+        if constexpr (is_unreduced<decltype(r)>) {
+          if (ax < sine_is_x) {
+            return x;
+          }
+        }
+        double y = 0;
+        if (!rounds_alike(evaluate(r, 0), y)) [[unlikely]] {
+          return accurate_sine(x);
+        }
+        return x < 0 ? -y : y;
+      },
+      [x] { return far_sine(x); });
 }
 
 double cosine(double x) {
   const double ax = std::fabs(x);
-  BoundedSum sum{};
-  if (ax <= unreduced_limit) {
-    if (ax < cosine_is_1) {
-      return 1;
-    }
-    sum = evaluate<false>(ax, 0, 1);
-  } else {
-    Reduction r{};
-    if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) [[unlikely]] {
-      return far_cosine(x);
-    }
-    sum = evaluate<true>(r.hi, r.lo, r.quadrant + 1);
-  }
-  double y = 0;
-  if (!rounds_alike(sum, y)) [[unlikely]] {
-    return slow_cosine(x);
-  }
-  return y;
+  return reduce_then(
+      ax,
+      [x, ax](const auto& r) {
+        if constexpr (is_unreduced<decltype(r)>) {
+          if (ax < cosine_is_1) {
+            return 1.0;
+          }
+        }
+        double y = 0;
+        if (!rounds_alike(evaluate(r, 1), y)) [[unlikely]] {
+          return accurate_cosine(x);
+        }
+        return y;
+      },
+      [x] { return far_cosine(x); });
 }
 
-// sin x and cos x are sin r and cos r turned k quarter turns for
-// |x| = r + k pi/2, k = quadrant.
-SineCosine sine_cosine(double x) {
+// sin r and cos r from one table row and one series in d, when the bounds
+// decide both. The pair is assembled at one place only: g++ 12 builds it in
+// memory, on every path, in a function that returns it from several.
+SineCosine<> sine_cosine(double x) {
   const double ax = std::fabs(x);
   double s = 0;
   double c = 0;
   unsigned quadrant = 0;
-  bool decided = false;
-  if (ax <= unreduced_limit) {
-    if (ax < cosine_is_1) {
-      return sine_cosine_of_tiny(x);
-    }
-    decided = rounded_pair<false>(ax, 0, s, c);
-  } else {
-    Reduction r{};
-    if (!(ax < cody_waite_limit && reduce_cody_waite(ax, r))) [[unlikely]] {
-      return each_alone(x);
-    }
-    decided = rounded_pair<true>(r.hi, r.lo, s, c);
-    quadrant = r.quadrant;
+  const Pair outcome = reduce_then(
+      ax,
+      [ax, &s, &c, &quadrant](const auto& r) {
+        if constexpr (is_unreduced<decltype(r)>) {
+          if (ax < cosine_is_1) {
+            return Pair::tiny;
+          }
+        }
+        const Point p = point_of(r.hi);
+        quadrant = r.quadrant;
+        return rounds_alike(sine_of(p, r), s) && rounds_alike(cosine_of(p, r), c) ? Pair::decided : Pair::undecided;
+      },
+      [] { return Pair::undecided; });
+  if (outcome == Pair::tiny) {
+    return sine_cosine_of_tiny(x);
   }
-  if (!decided) [[unlikely]] {
+  if (outcome == Pair::undecided) [[unlikely]] {
     return each_alone(x);
   }
-  if ((quadrant & 1) != 0) {
-    const double turned = s;
-    s = c;
-    c = -turned;
-  }
-  if ((quadrant & 2) != 0) {
-    s = -s;
-    c = -c;
-  }
-  return {x < 0 ? -s : s, c};
+  return turned(s, c, quadrant, x);
 }
 
 }  // namespace coilcalc::elementary

@@ -11,22 +11,22 @@ namespace coilcalc::elementary {
 double sine(double x);
 double cosine(double x);
 
-// Both of one argument, for less than the two calls cost.
+// Both of one argument, for less than the two calls cost; the computation
+// keeps watched ones in it too.
+template <typename Number = double>
 struct SineCosine {
-  double sine;
-  double cosine;
+  Number sine;
+  Number cosine;
 };
-SineCosine sine_cosine(double x);
+SineCosine<> sine_cosine(double x);
 
 // The two paths, open to the tests. The fast one gives the function as
-// hi + lo within `bound`, for 2^-27 <= |x| < 2^53.
+// hi + lo within `bound` (decides_rounding tells whether that decides the
+// rounding), for 2^-27 <= |x| < 2^53. The accurate one raises its
+// precision until the rounding is decided, for the same arguments.
 BoundedSum fast_sine(double x);
 BoundedSum fast_cosine(double x);
-// Whether every value within the bound of hi + lo rounds to the same binary64.
-bool decides_rounding(const BoundedSum& sum);
-// The multi-word evaluation, raising its precision until the rounding is
-// decided, for the same arguments.
-double slow_sine(double x);
-double slow_cosine(double x);
+double accurate_sine(double x);
+double accurate_cosine(double x);
 
 }  // namespace coilcalc::elementary

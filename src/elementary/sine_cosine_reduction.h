@@ -1,10 +1,10 @@
 // The argument reduction of the sine and cosine in fixed point, for the
-// arguments whose Cody-Waite reduction is not exact enough and for the slow
-// path: x = (4 m + quadrant) pi/2 + (negative ? -r : r) with r in [0, pi/4]
-// and an integer m.
+// arguments whose Cody-Waite reduction is not exact enough and for the
+// accurate path: x = (4 m + quadrant) pi/2 + (negative ? -r : r) with r in
+// [0, pi/4] and an integer m.
 //
-// A number of Words words has 64 Words - 32 bits after the point, and 32
-// before it: one unit of its last place is called U below.
+// One unit of the last place of a Fixed<Words> (fixed_point.h) is called U
+// below.
 #pragma once
 
 #include <cstddef>
@@ -13,23 +13,10 @@
 #include "exact/bits.h"
 #include "exact/fields.h"
 #include "exact/unsigned.h"
+#include "fixed_point.h"
 #include "sine_cosine_tables.h"
 
 namespace coilcalc::elementary {
-
-template <std::size_t Words>
-using Fixed = exact::Unsigned<Words>;
-
-template <std::size_t Words>
-inline constexpr int fraction_bits = 64 * static_cast<int>(Words) - 32;
-
-// 2^fraction_bits, the fixed-point one.
-template <std::size_t Words>
-constexpr Fixed<Words> one() {
-  Fixed<Words> n;
-  n.set_bit(fraction_bits<Words>);
-  return n;
-}
 
 // The fraction of a constant given in 32-bit words, most significant first,
 // truncated to its first `bits` bits (a multiple of 32) as an integer.

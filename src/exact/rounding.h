@@ -1,7 +1,7 @@
 // The one rounding of an exact value to binary64: to nearest, ties to even,
 // a subnormal rounded once at its own precision, and beyond the largest
 // finite double the infinity. Every exact computation of the program ends
-// here: the extended format's doubles, the wide integers and the slow paths
+// here: the extended format's doubles, the wide integers and the accurate paths
 // of the sine, cosine and arctangent.
 #pragma once
 

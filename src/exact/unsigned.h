@@ -1,7 +1,7 @@
 // A fixed-width unsigned integer of 64-bit words, least significant first:
 // the one exact representation of the program. It builds the extended
 // format's powers of ten at compile time, gives the digits of the widest
-// doubles, and carries the argument reduction and the slow paths of the
+// doubles, and carries the argument reduction and the accurate paths of the
 // sine, cosine and arctangent.
 //
 // Fixed point is this integer with an implied binary point: a value with f

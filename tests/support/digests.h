@@ -51,7 +51,7 @@ inline double with_exponent(std::uint64_t bits, int lowest, int count) {
 // The arctangent's digest: two million arguments, every other one of random
 // bits (every binade, subnormals, infinities and NaNs) and the others with
 // an exponent in [-27, 53], where the fast path reduces them; the first
-// 1,500 of those also through the slow path alone. visit(x, slow_too).
+// 1,500 of those also through the accurate path alone. visit(x, accurate_too).
 inline constexpr std::uint64_t arctangent_digest = 0x341b'160b'70ed'fb74ULL;
 
 template <typename Visit>
@@ -92,18 +92,18 @@ inline double degrees_argument(std::uint64_t bits, std::int64_t largest) {
 // The sine's and cosine's digest, of both functions alone and as a pair:
 // random bits below 2^53 (mostly tiny and subnormal values), random
 // arguments of every binade from 2^-27 to 2^52 (the first 3,000 also
-// through the slow paths alone), angles as the dialogue reads and turns
+// through the accurate paths alone), angles as the dialogue reads and turns
 // them, and `near_half_pi`, the binary64 numbers closest to a multiple of
-// pi/2, with three neighbours on either side (through the slow paths too).
-// Every argument with either sign. visit(x, slow_too).
+// pi/2, with three neighbours on either side (through the accurate paths too).
+// Every argument with either sign. visit(x, accurate_too).
 inline constexpr std::uint64_t sine_cosine_digest = 0x4b7b'2138'd01d'5c8bULL;
 
 template <typename Cases, typename Visit>
 void for_each_sine_cosine_digest_argument(const Cases& near_half_pi, Visit visit) {
   RandomBits random;
-  const auto both_signs = [&visit](double x, bool slow_too) {
-    visit(x, slow_too);
-    visit(-x, slow_too);
+  const auto both_signs = [&visit](double x, bool accurate_too) {
+    visit(x, accurate_too);
+    visit(-x, accurate_too);
   };
   for (long i = 0; i < 200'000; ++i) {
     both_signs(bit_cast<double>(random.next() % 0x4340'0000'0000'0000ULL), false);  // below 2^53
