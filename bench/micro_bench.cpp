@@ -266,7 +266,8 @@ ssize_t read_memory(int /*fd*/, void* buffer, std::size_t size) {
 
 ssize_t discard(int /*fd*/, const void* /*buffer*/, std::size_t size) { return static_cast<ssize_t>(size); }
 
-Output memory_output(-1, discard);
+const ErrorStream memory_errors(-1, discard);
+Output memory_output(-1, discard, memory_errors);
 std::optional<LineReader> memory_input;
 
 // One benchmark iteration is a whole session of state.range(0) dialogue
@@ -282,7 +283,7 @@ void BM_DialogueIterations(benchmark::State& state) {
   for (auto _ : state) {
     pending_input = session;
     memory_input.emplace(-1, read_memory, memory_output);  // the last one saw its input end
-    benchmark::DoNotOptimize(run_dialogue(*memory_input, memory_output, cp866_texts()));
+    benchmark::DoNotOptimize(run_dialogue(*memory_input, memory_output, memory_errors, cp866_texts()));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <tuple>
 
 #include "circuit.h"
 #include "fault.h"
@@ -13,117 +15,141 @@
 namespace coilcalc {
 namespace {
 
+// What a run writes on standard error besides a fault line: the line after
+// it, and the message of a square root of a NaN with its sign bit set,
+// after which the run goes on.
+constexpr std::string_view termination_line = "Abnormal program termination\r\n";
+static_assert(termination_line.size() == 30);
+constexpr std::string_view square_root_message = "sqrt: DOMAIN error\n";
+
+// The numbers of the three result lines, a line of n pieces holding n - 1;
+// the pieces written around them are one more, since where one line ends
+// and the next begins no number stands between the two, and they are
+// joined.
+constexpr std::size_t result_numbers = (l1_pieces - 1) + (l2_pieces - 1) + (l3_pieces - 1);
+constexpr std::size_t result_pieces = result_numbers + 1;
+
 // The texts as the output writes them fastest, prepared once: each prompt,
-// and the fixed pieces around the six numbers of the result lines, joined
-// where no number stands between them (the end of the first line with the
-// start of the second, the end of the second with the start of the third).
+// and the fixed pieces around the numbers of the result lines.
 struct OutputTexts {
-  explicit OutputTexts(const Texts& texts)
-      : results{PaddedText{texts.l1[0]},               // before Us
-                PaddedText{texts.l1[1]},               // before fsg
-                PaddedText{texts.l1[2], texts.l2[0]},  // before u2r
-                PaddedText{texts.l2[1]},               // before f22
-                PaddedText{texts.l2[2]},               // before ii
-                PaddedText{texts.l2[3], texts.l3[0]},  // before the current through R2
-                PaddedText{texts.l3[1]}} {             // the end of the last line
+  explicit OutputTexts(const Texts& texts) {
     for (std::size_t i = 0; i < prompt_count; ++i) {
       prompts[i] = PaddedText{texts.prompts[i]};
     }
+    std::size_t next = 0;
+    std::string_view end_of_line_before;
+    const std::array<std::span<const std::string_view>, 3> lines = {texts.l1, texts.l2, texts.l3};
+    for (const std::span<const std::string_view> line : lines) {
+      results[next++] = PaddedText{end_of_line_before, line[0]};
+      for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        results[next++] = PaddedText{line[i]};
+      }
+      end_of_line_before = line.back();
+    }
+    results[next] = PaddedText{end_of_line_before};
   }
 
   std::array<PaddedText, prompt_count> prompts;
-  std::array<PaddedText, 7> results;
+  std::array<PaddedText, result_pieces> results;
 };
 
 void write_results(Output& out, const OutputTexts& texts, const CircuitResults& r) {
-  const std::array<double, 6> numbers = {r.Us, r.fsg, r.u2r, r.f22, r.ii, r.r2_current};
+  const auto numbers = std::to_array({r.Us, r.fsg, r.u2r, r.f22, r.ii, r.r2_current});
+  static_assert(std::tuple_size_v<decltype(numbers)> == result_numbers);
   out.write_with_numbers(texts.results, numbers);
 }
 
-// The value of a converted answer; its overflow stops the run.
-double value_of(const Conversion& conversion) {
-  if (conversion.overflow) [[unlikely]] {
-    fault::stop(fault::Condition::overflow);
-  }
-  return conversion.value;
-}
+// How the steps end: with an exit status, or at a fault that stops the run.
+struct Ending {
+  int status = status_done;
+  std::optional<fault::Condition> fault;
+};
 
-// The results of an iteration, or its fault stop, with the square-root
-// messages due before either.
-const CircuitResults& checked(const Computation& computation) {
-  for (int i = 0; i < computation.square_root_messages; ++i) {
-    fault::write_square_root_message();
-  }
-  if (computation.fault) [[unlikely]] {
-    fault::stop(computation.fault->condition);
-  }
-  return computation.results;
-}
+Ending ended(int status) { return {status, std::nullopt}; }
+Ending stopped_at(fault::Condition condition) { return {fault::exit_status, condition}; }
 
-int run_steps(LineReader& input, Output& output, const OutputTexts& texts) {
-  // Each answer is converted as soon as it is read, while its bytes are
-  // still the reader's. The conversion is pure: its overflow stops the run
-  // only where value_of takes the value, after all three coil answers.
-  const auto read_decimal = [&](Prompt prompt) -> std::optional<Conversion> {
-    const std::optional<std::string_view> answer = input.ask(prompt, texts.prompts[prompt]);
+Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, const OutputTexts& texts) {
+  std::array<Conversion, prompt_count> conversions{};  // of the answers, by their prompts
+
+  // Asks the question and converts its answer as soon as it is read, while
+  // its bytes are still the reader's; false when the input ends first. The
+  // conversion is pure: an overflow stops the run only where the dialogue
+  // takes the value.
+  const auto read_answer = [&](Prompt question) {
+    const std::optional<std::string_view> answer = input.ask(question, texts.prompts[question]);
     if (!answer) {
-      return std::nullopt;
+      return false;
     }
-    return convert_decimal(*answer);
+    conversions[question] = convert_decimal(*answer);
+    return true;
+  };
+  // The first of these answers, in this order, whose value overflows.
+  const auto overflowed = [&](std::span<const Prompt> order) -> std::optional<Prompt> {
+    for (const Prompt question : order) {
+      if (conversions[question].overflow) [[unlikely]] {
+        return question;
+      }
+    }
+    return std::nullopt;
   };
 
   const double p = compute_pi();
+  for (const Prompt question : resistor_conversion_order) {
+    if (!read_answer(question)) {
+      return ended(status_input_ended);
+    }
+    if (overflowed({&question, 1})) {
+      return stopped_at(fault::Condition::overflow);
+    }
+  }
+  const double R1 = conversions[ask_r1].value;
+  const double R2 = conversions[ask_r2].value;
+
   std::int16_t k = 1;
-
-  const auto R11 = read_decimal(ask_r1);
-  if (!R11) {
-    return status_input_ended;
-  }
-  const double R1 = value_of(*R11);
-
-  const auto R22 = read_decimal(ask_r2);
-  if (!R22) {
-    return status_input_ended;
-  }
-  const double R2 = value_of(*R22);
-
   while (k == 1) {
-    const auto U0 = read_decimal(ask_coil_voltage);
-    if (!U0) {
-      return status_input_ended;
+    // In the order they are asked for.
+    if (!read_answer(ask_coil_voltage) || !read_answer(ask_coil_current) || !read_answer(ask_angle)) {
+      return ended(status_input_ended);
     }
-    const auto ik = read_decimal(ask_coil_current);
-    if (!ik) {
-      return status_input_ended;
+    if (overflowed(coil_conversion_order)) {
+      return stopped_at(fault::Condition::overflow);
     }
-    const auto ff = read_decimal(ask_angle);
-    if (!ff) {
-      return status_input_ended;
-    }
-    // All three answers are in before any value is taken, in this order.
-    const double u01 = value_of(*U0);
-    const double ff1 = value_of(*ff);
-    const double ik1 = value_of(*ik);
+    const double u01 = conversions[ask_coil_voltage].value;
+    const double ik1 = conversions[ask_coil_current].value;
+    const double ff1 = conversions[ask_angle].value;
 
     const Computation computation = compute({R1, R2, p, u01, ik1, ff1});
-    write_results(output, texts, checked(computation));
-
-    const std::optional<std::string_view> k1 = input.ask(ask_continue, texts.prompts[ask_continue]);
-    if (!k1) {
-      return status_done;
+    // The square-root messages come before the result lines or the fault.
+    for (int i = 0; i < computation.square_root_messages; ++i) {
+      output.flush();
+      errors.write(square_root_message);
     }
-    k = convert_integer(*k1);
+    if (computation.fault) [[unlikely]] {
+      return stopped_at(computation.fault->condition);
+    }
+    write_results(output, texts, computation.results);
+
+    const std::optional<std::string_view> k_answer = input.ask(ask_continue, texts.prompts[ask_continue]);
+    if (!k_answer) {
+      return ended(status_done);
+    }
+    k = convert_integer(*k_answer);
   }
-  return status_done;
+  return ended(status_done);
 }
 
 }  // namespace
 
-int run_dialogue(LineReader& input, Output& output, const Texts& texts) {
-  const int status = run_steps(input, output, OutputTexts(texts));
-  // Whatever was written goes out, the prompt that found no answer too.
+int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, const Texts& texts) {
+  const Ending ending = run_steps(input, output, errors, OutputTexts(texts));
+  // Whatever was written goes out, the prompt that found no answer too, and
+  // before anything more on standard error.
   output.flush();
-  return status;
+  if (ending.fault) {
+    errors.write(fault::fault_line(*ending.fault));
+    errors.write(termination_line);
+  }
+  return ending.status;
 }
 
 }  // namespace coilcalc

@@ -2,6 +2,8 @@
 // angle in each iteration, three result lines, and the continue question.
 #pragma once
 
+#include <array>
+
 #include "console/console.h"
 #include "texts/texts.h"
 
@@ -11,9 +13,18 @@ namespace coilcalc {
 inline constexpr int status_input_ended = 1;
 inline constexpr int status_done = 0;
 
+// The order in which the dialogue takes the values of the answers, which
+// decides the answer whose overflow stops the run: R1 and R2 each as soon as
+// it is read, the coil's three once all three are in.
+inline constexpr std::array<Prompt, 2> resistor_conversion_order = {ask_r1, ask_r2};
+inline constexpr std::array<Prompt, 3> coil_conversion_order = {ask_coil_voltage, ask_angle, ask_coil_current};
+
 // Runs the whole dialogue and returns the exit status: 0 after the last
 // iteration, or when the input ends at the continue question; 1 when it ends
-// at any other prompt. Output is flushed before it returns.
-int run_dialogue(LineReader& input, Output& output, const Texts& texts);
+// at any other prompt; 3 at a fault, after the output written so far, the
+// fault line and the termination line. The square-root messages and those
+// two lines go to `errors`, each after the output has been flushed; the
+// output is flushed before it returns.
+int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, const Texts& texts);
 
 }  // namespace coilcalc

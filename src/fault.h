@@ -1,9 +1,9 @@
-// The floating-point fault watch and the stop it leads to.
+// The floating-point faults: the watched conditions and operations, how a
+// result that is not finite is classified, and the fault line's text.
 //
-// Invalid operation, division by zero and overflow end the run: the output
-// written so far is flushed, the fault line and the termination line go to
-// standard error, and the process exits with status 3. Underflow, inexact
-// results and subnormal operands pass silently.
+// Invalid operation, division by zero and overflow end the run, which the
+// dialogue stops with exit status 3. Underflow, inexact results and
+// subnormal operands pass silently. Nothing here writes or ends anything.
 #pragma once
 
 #include <optional>
@@ -48,29 +48,7 @@ struct NonFinite {
 // root takes its argument as `a`).
 NonFinite classify(Operation operation, double a, double b, double result);
 
-// Flushes the waiting standard output, writes the two lines to standard error
-// and ends the process. Never returns.
-[[noreturn]] void stop(Condition condition);
-
 // The text of the fault line for a condition, with its line end.
 std::string_view fault_line(Condition condition);
-
-// What stop() runs. The program's own action is the default; the fuzz target
-// installs one that leaves the run without ending the process.
-using StopAction = void (*)(Condition);
-void set_stop_action(StopAction action);
-
-// Called by stop() and before any other message on standard error, so that
-// standard output never loses what was written to it before.
-using FlushAction = void (*)();
-void set_flush_action(FlushAction action);
-void flush_output();
-
-// Writes bytes to standard error, retrying interrupted and short writes.
-void write_stderr(std::string_view bytes);
-
-// "sqrt: DOMAIN error", after the waiting standard output: the square root
-// of a NaN with its sign bit set writes it, and the run goes on.
-void write_square_root_message();
 
 }  // namespace coilcalc::fault

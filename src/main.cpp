@@ -1,23 +1,22 @@
 // coilcalc: phasors of R1 in series with a coil shunted by R2.
 
-#include <unistd.h>
-
 #include "console/console.h"
 #include "console/platform.h"
 #include "dialogue.h"
-#include "fault.h"
 
 namespace {
 
-coilcalc::Output standard_output(STDOUT_FILENO, coilcalc::platform::write_call(STDOUT_FILENO));
-coilcalc::LineReader standard_input(STDIN_FILENO, coilcalc::platform::read_call(STDIN_FILENO), standard_output);
+using namespace coilcalc;
 
-void flush_standard_output() { standard_output.flush(); }
+// The standard streams, for the whole run; their buffers are too large for
+// the stack of every platform.
+const ErrorStream standard_error(platform::standard_error, platform::write_call(platform::standard_error));
+Output standard_output(platform::standard_output, platform::write_call(platform::standard_output), standard_error);
+LineReader standard_input(platform::standard_input, platform::read_call(platform::standard_input), standard_output);
 
 }  // namespace
 
 int main() {
-  coilcalc::fault::set_flush_action(flush_standard_output);
-  const coilcalc::Texts texts = coilcalc::platform::start(standard_input);
-  return coilcalc::run_dialogue(standard_input, standard_output, texts);
+  const Texts texts = platform::start(standard_input);
+  return run_dialogue(standard_input, standard_output, standard_error, texts);
 }

@@ -24,11 +24,16 @@
 namespace coilcalc {
 namespace {
 
+ssize_t discard_write(int /*fd*/, const void* /*buffer*/, std::size_t size) { return static_cast<ssize_t>(size); }
+
+// Where a write error would be reported: no write here fails.
+const ErrorStream unused_errors(2, discard_write);
+
 // The output stream with a guard band after it: a write past its buffer
 // shows in the band.
 struct GuardedOutput {
   static constexpr char guard_byte = '\x5A';
-  explicit GuardedOutput(WriteCall call) : output(1, call) { guard.fill(guard_byte); }
+  explicit GuardedOutput(WriteCall call) : output(1, call, unused_errors) { guard.fill(guard_byte); }
   bool guard_intact() const {
     return std::all_of(guard.begin(), guard.end(), [](char c) { return c == guard_byte; });
   }
@@ -141,8 +146,6 @@ ssize_t fake_read(int /*fd*/, void* buffer, std::size_t size) {
   return static_cast<ssize_t>(block.size());
 }
 
-ssize_t discard_write(int /*fd*/, const void* /*buffer*/, std::size_t size) { return static_cast<ssize_t>(size); }
-
 const PaddedText no_prompt{};
 
 TEST(LineReader, AnswersOfSeventyEightToEightyBytesAtABlockEdge) {
@@ -163,7 +166,7 @@ TEST(LineReader, AnswersOfSeventyEightToEightyBytesAtABlockEdge) {
       const std::string input = answer + "\n" + answer + "\n";
       blocks = {input.substr(0, cut), input.substr(cut, c.size + 1), input.substr(cut + c.size + 1)};
       next_block = 0;
-      auto output = std::make_unique<Output>(1, discard_write);
+      auto output = std::make_unique<Output>(1, discard_write, unused_errors);
       auto reader = std::make_unique<LineReader>(0, fake_read, *output);
       for (int i = 0; i < 2; ++i) {
         const std::optional<std::string_view> read = reader->ask(ask_r1, no_prompt);
@@ -242,7 +245,7 @@ TEST(LineReader, EachLineIsTheAnswerWhereverTheBlocksOfInputEnd) {
       SCOPED_TRACE(std::string(c.name) + ", the first block " + std::to_string(cut) + " bytes");
       blocks = {input.substr(0, cut), input.substr(cut)};
       next_block = 0;
-      auto output = std::make_unique<Output>(1, discard_write);
+      auto output = std::make_unique<Output>(1, discard_write, unused_errors);
       auto reader = std::make_unique<LineReader>(0, fake_read, *output);
       const std::optional<std::string> first = bytes_of(reader->ask(ask_r1, no_prompt));
       EXPECT_EQ(c.answer, first);
@@ -267,7 +270,7 @@ TEST(LineReader, ReadsALineInPlaceOnlyWhereNoRuleButTheLineFeedApplies) {
       const LineAnswer expected = answer_of_line(line);
       blocks = {line + "\n7\n8\n"};
       next_block = 0;
-      auto output = std::make_unique<Output>(1, discard_write);
+      auto output = std::make_unique<Output>(1, discard_write, unused_errors);
       auto reader = std::make_unique<LineReader>(0, fake_read, *output);
       const std::optional<std::string> first = bytes_of(reader->ask(ask_r1, no_prompt));
       EXPECT_EQ(expected.counts() ? std::optional<std::string>(expected.answer.view()) : std::nullopt, first);
@@ -302,7 +305,7 @@ TEST(LineReader, AnEditedLineIsTheAnswerByTheSameRules) {
     SCOPED_TRACE(c.name);
     edited_lines = {c.line, "7"};
     next_line = 0;
-    auto output = std::make_unique<Output>(1, discard_write);
+    auto output = std::make_unique<Output>(1, discard_write, unused_errors);
     auto reader = std::make_unique<LineReader>(0, fake_read, *output);
     LineEditor editor(fake_read_line, fake_add_history, fake_clear_history);
     reader->use_editor(&editor);

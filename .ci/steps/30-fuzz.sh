@@ -26,11 +26,9 @@ for target in "${targets[@]}"; do
   name="${target%%:*}"
   max_len="${target##*:}"
   mkdir -p "build-fuzz/corpus/$name" "build-fuzz/artifacts/$name"
-  # -close_fd_mask=2: the dialogue's square-root message would flood the
-  # log; libFuzzer and the sanitizers keep their own copy of standard error.
   "build-fuzz/fuzz/$name" "build-fuzz/corpus/$name" "fuzz/corpus/$name" \
     -max_len="$max_len" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$name/" \
+    -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$name/" \
     >"build-fuzz/$name.log" 2>&1 &
   pids+=($!)
 done

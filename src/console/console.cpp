@@ -1,12 +1,11 @@
 #include "console.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "fault.h"
 #include "numbers/format.h"
+#include "platform.h"
 
 namespace coilcalc {
 namespace {
@@ -25,7 +24,12 @@ PaddedText::PaddedText(std::initializer_list<std::string_view> parts) {
   padded_size_ = std::max(block_size, (size_ + block_size - 1) / block_size * block_size);
 }
 
-Output::Output(int fd, WriteCall write_call) noexcept : fd_(fd), write_call_(write_call) {}
+ErrorStream::ErrorStream(int fd, WriteCall write_call) noexcept : fd_(fd), write_call_(write_call) {}
+
+void ErrorStream::write(std::string_view bytes) const { static_cast<void>(write_all(write_call_, fd_, bytes)); }
+
+Output::Output(int fd, WriteCall write_call, const ErrorStream& errors) noexcept
+    : fd_(fd), write_call_(write_call), errors_(errors) {}
 
 void Output::write_through(std::string_view bytes) {
   while (bytes.size() > capacity - used_) {
@@ -92,10 +96,10 @@ void Output::flush() {
 
 void Output::fail(int error) {
   used_ = 0;  // nothing more may be attempted on the broken stream
-  fault::write_stderr("coilcalc: write error on standard output: ");
-  fault::write_stderr(std::strerror(error));
-  fault::write_stderr("\n");
-  _exit(1);
+  errors_.write("coilcalc: write error on standard output: ");
+  errors_.write(std::strerror(error));
+  errors_.write("\n");
+  platform::end_run(status_write_error);
 }
 
 LineReader::LineReader(int fd, ReadCall read_call, Output& output) noexcept

@@ -57,14 +57,31 @@ class PaddedText {
   std::size_t padded_size_ = 0;
 };
 
+// Standard error, unbuffered: each message goes out as it is written, after
+// the caller has flushed standard output. A message that cannot be written
+// has nowhere else to go, and is lost.
+class ErrorStream {
+ public:
+  ErrorStream(int fd, WriteCall write_call) noexcept;
+
+  void write(std::string_view bytes) const;
+
+ private:
+  int fd_;
+  WriteCall write_call_;
+};
+
+// The exit status of a run whose standard output cannot be written.
+inline constexpr int status_write_error = 1;
+
 // Buffers standard output: it is written when full, before the program waits
-// for input and at the end. A write error ends the program with status 1
-// and one line on standard error that names it.
+// for input and at the end. A write error ends the program at once with
+// status_write_error and one line on the error stream that names it.
 class Output {
  public:
   static constexpr std::size_t capacity = std::size_t{64} * 1024;
 
-  explicit Output(int fd, WriteCall write_call) noexcept;
+  Output(int fd, WriteCall write_call, const ErrorStream& errors) noexcept;
 
   // The common case, bytes that fit, is inline: the dialogue writes a dozen
   // short pieces for every iteration.
@@ -116,6 +133,7 @@ class Output {
 
   int fd_;
   WriteCall write_call_;
+  const ErrorStream& errors_;
   std::size_t used_ = 0;
   std::array<char, capacity> buffer_;
 };

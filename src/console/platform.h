@@ -1,7 +1,8 @@
 // What differs between the platforms the program is built for: the calls
-// behind the standard streams, and what a run needs on a terminal. Each
-// platform's part is one file, chosen by the build: platform_posix.cpp,
-// platform_windows.cpp and platform_web.cpp (the WebAssembly builds).
+// behind the standard streams, the end of a run that cannot go on, and what
+// a run needs on a terminal. Each platform's part is one file, chosen by the
+// build: platform_posix.cpp, platform_windows.cpp and platform_web.cpp (the
+// WebAssembly builds).
 #pragma once
 
 #include "console.h"
@@ -9,9 +10,18 @@
 
 namespace coilcalc::platform {
 
-// The calls for a standard descriptor: 0, 1 or 2.
+// The standard descriptors.
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+// The calls for a standard descriptor.
 ReadCall read_call(int fd) noexcept;
 WriteCall write_call(int fd) noexcept;
+
+// Ends the process with this status at once: a write error on standard
+// output leaves the run nothing to go on with.
+[[noreturn]] void end_run(int status);
 
 // Sets the run up for what its standard streams are, once, before the
 // dialogue, and returns the texts for standard output: the code page 866

@@ -121,6 +121,8 @@ ReadCall read_call(int /*fd*/) noexcept { return read_waiting; }
 
 WriteCall write_call(int /*fd*/) noexcept { return write_waiting; }
 
+void end_run(int status) { ::_exit(status); }
+
 Texts start(LineReader& input) {
   // Files and pipes get the code page 866 bytes unchanged; a terminal gets
   // texts it can show, and answers typed with line editing.

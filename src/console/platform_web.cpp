@@ -13,6 +13,8 @@ ReadCall read_call(int /*fd*/) noexcept { return ::read; }
 
 WriteCall write_call(int /*fd*/) noexcept { return ::write; }
 
+void end_run(int status) { ::_exit(status); }
+
 Texts start(LineReader& input) {
   if (::isatty(STDOUT_FILENO) == 0) {
     return cp866_texts();

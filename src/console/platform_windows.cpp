@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 
 #include "texts/cp866_unicode.h"
 
@@ -136,6 +137,8 @@ void use_binary_streams() {
 ReadCall read_call(int fd) noexcept { return is_console(fd) ? read_console : read_file; }
 
 WriteCall write_call(int fd) noexcept { return is_console(fd) ? write_console : write_file; }
+
+void end_run(int status) { ::_exit(status); }
 
 Texts start(LineReader& /*input*/) {
   // Everywhere the code page 866 texts: a console gets them as UTF-16 from

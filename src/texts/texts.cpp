@@ -54,19 +54,22 @@ consteval Cp866 cp866(const char8_t (&utf8)[N]) {
   return text;
 }
 
-constexpr std::array<Cp866, 6> prompt_bytes = {
+constexpr auto prompt_bytes = std::to_array<Cp866>({
     cp866(u8"Пожалуйста введите сопртивление R1 ,Ом  "),
     cp866(u8"Пожалуйста введите сопротивление R2, Ом "),
     cp866(u8"Пожалуйста введите напряжение на катушке, В  "),
     cp866(u8"Пожалуйста введите ток в катушке, A  "),
     cp866(u8"Пожалуйста введите угол между током и напряжением, град  "),
     cp866(u8"Если надо продолжить итерации, то наберите цифру 1  "),
-};
-constexpr std::array<Cp866, 3> l1_bytes = {cp866(u8"Напряжение на входе цепи = "), cp866(u8" В,  фаза его = "),
-                                           cp866(u8" град\n")};
-constexpr std::array<Cp866, 4> l2_bytes = {cp866(u8"Напряжение на R1 = "), cp866(u8" В, фаза его = "),
-                                           cp866(u8" град, ток = "), cp866(u8" А\n")};
-constexpr std::array<Cp866, 2> l3_bytes = {cp866(u8"Ток через R2 = "), cp866(u8" А, c фазой 90 град\n")};
+});
+constexpr auto l1_bytes =
+    std::to_array<Cp866>({cp866(u8"Напряжение на входе цепи = "), cp866(u8" В,  фаза его = "), cp866(u8" град\n")});
+constexpr auto l2_bytes = std::to_array<Cp866>(
+    {cp866(u8"Напряжение на R1 = "), cp866(u8" В, фаза его = "), cp866(u8" град, ток = "), cp866(u8" А\n")});
+constexpr auto l3_bytes = std::to_array<Cp866>({cp866(u8"Ток через R2 = "), cp866(u8" А, c фазой 90 град\n")});
+
+static_assert(prompt_bytes.size() == prompt_count && l1_bytes.size() == l1_pieces && l2_bytes.size() == l2_pieces &&
+              l3_bytes.size() == l3_pieces);
 
 // Easy to lose: the Latin A ending the current prompt, the Cyrillic А
 // (byte 80) of the ampere sign in the result lines, the Latin c before

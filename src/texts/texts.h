@@ -1,23 +1,28 @@
 // The prompts and the result lines, in the bytes that go out.
 //
-// A result line is kept as the pieces around its "%6.3f" numbers: l1 holds
-// three pieces around two numbers, l2 four around three, l3 two around one.
+// A result line is kept as the pieces around its "%6.3f" numbers, one piece
+// more than it has numbers.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace coilcalc {
 
 enum Prompt : std::size_t { ask_r1, ask_r2, ask_coil_voltage, ask_coil_current, ask_angle, ask_continue };
-inline constexpr std::size_t prompt_count = 6;
+inline constexpr std::size_t prompt_count = ask_continue + 1;
+
+inline constexpr std::size_t l1_pieces = 3;  // around the input voltage and its phase
+inline constexpr std::size_t l2_pieces = 4;  // around the voltage across R1, its phase and the current
+inline constexpr std::size_t l3_pieces = 2;  // around the current through R2
 
 struct Texts {
   std::array<std::string_view, prompt_count> prompts;
-  std::array<std::string_view, 3> l1;  // input voltage, its phase
-  std::array<std::string_view, 4> l2;  // voltage across R1, its phase, the current
-  std::array<std::string_view, 2> l3;  // current through R2
+  std::array<std::string_view, l1_pieces> l1;
+  std::array<std::string_view, l2_pieces> l2;
+  std::array<std::string_view, l3_pieces> l3;
 };
 
 // The texts as code page 866 bytes.
