@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,57 @@ TEST(Output, EveryByteGoesOutOnceInOrderWhateverTheWriteCallTakes) {
     EXPECT_TRUE(sink.received == expected) << sink.received.size() << " bytes out of " << expected.size();
     EXPECT_FALSE(sink.read_outside);
     EXPECT_TRUE(guarded->guard_intact());
+  }
+}
+
+// Texts and result lines where the buffer has little room left: whatever
+// the room, nothing is copied past the buffer, and every byte goes out.
+TEST(Output, CopiesNothingPastItsBufferWhateverRoomIsLeft) {
+  const std::string wide = pattern(PaddedText::capacity - 1, 1);
+  struct TextCase {
+    const char* name;
+    PaddedText text;
+  };
+  const TextCase texts[] = {
+      {"an empty text", PaddedText{}},
+      {"one byte", PaddedText{"a"}},
+      {"one whole block", PaddedText{pattern(PaddedText::block_size, 2)}},
+      {"a byte into the second block", PaddedText{pattern(PaddedText::block_size + 1, 3)}},
+      {"the widest text", PaddedText{wide}},
+  };
+  for (const auto& t : texts) {
+    for (std::size_t room = 0; room <= 2 * PaddedText::block_size + 1; ++room) {
+      SCOPED_TRACE(std::string(t.name) + ", " + std::to_string(room) + " bytes of room");
+      auto guarded = std::make_unique<GuardedOutput>(fake_write);
+      sink = Sink{0, false, guarded.get(), {}, 0, false};
+      const std::string filler = pattern(Output::capacity - room, 4);
+      guarded->output.write(filler);
+      guarded->output.write(t.text);
+      EXPECT_TRUE(guarded->guard_intact());
+      guarded->output.flush();
+      EXPECT_TRUE(sink.received == filler + std::string(t.text.view())) << sink.received.size() << " bytes";
+    }
+  }
+  // The widest pieces around the widest numbers: 3,669 bytes.
+  const std::vector<PaddedText> pieces(7, PaddedText{wide});
+  const std::vector<double> numbers(pieces.size() - 1, -DBL_MAX);
+  std::string line;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    std::array<char, 400> number{};
+    std::snprintf(number.data(), number.size(), "%6.3f", numbers[i]);
+    line += wide + number.data();
+  }
+  line += wide;
+  for (const std::size_t room : {std::size_t{0}, std::size_t{2000}, line.size() - 1, line.size(), std::size_t{4000}}) {
+    SCOPED_TRACE("result line, " + std::to_string(room) + " bytes of room");
+    auto guarded = std::make_unique<GuardedOutput>(fake_write);
+    sink = Sink{0, false, guarded.get(), {}, 0, false};
+    const std::string filler = pattern(Output::capacity - room, 5);
+    guarded->output.write(filler);
+    guarded->output.write_with_numbers(pieces, numbers);
+    EXPECT_TRUE(guarded->guard_intact());
+    guarded->output.flush();
+    EXPECT_TRUE(sink.received == filler + line) << sink.received.size() << " bytes";
   }
 }
 

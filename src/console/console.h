@@ -54,7 +54,9 @@ class PaddedText {
  private:
   std::array<char, capacity> bytes_{};
   std::size_t size_ = 0;
-  std::size_t padded_size_ = 0;
+  // One block even for no bytes: the output copies the first block of every
+  // text without a test.
+  std::size_t padded_size_ = block_size;
 };
 
 // Standard error, unbuffered: each message goes out as it is written, after
