@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "exact/bits.h"
@@ -38,6 +39,14 @@ struct DecimalCase {
   double expected;
 };
 
+// The answer as the line reader hands it over: a view into its block of
+// input, which holds the next line after it, not a terminating NUL.
+struct AsRead {
+  explicit AsRead(const std::string& answer) : block(answer + "\n7\n"), view(block.data(), answer.size()) {}
+  std::string block;
+  std::string_view view;
+};
+
 TEST(DecimalConversion, ConvertsAnswersAsTheDialogueReadsThem) {
   const DecimalCase cases[] = {
       // Short answers give the nearest double.
@@ -51,6 +60,8 @@ TEST(DecimalConversion, ConvertsAnswersAsTheDialogueReadsThem) {
       {"1.7976931348623157e308", largest},
       // White space: tab, line feed, vertical tab, form feed, carriage return, space.
       {"\t\n\v\f\r 42", 42.0},
+      {" ", 0.0},  // white space only: no number, though the next line holds one
+      {"\t \r", 0.0},
       {"\xA0"
        "42",
        0.0},  // a byte of 80 or above starts no number
@@ -126,7 +137,7 @@ TEST(DecimalConversion, ConvertsAnswersAsTheDialogueReadsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("answer \"" + c.answer + "\"");
-    const Conversion conversion = convert_decimal(c.answer);
+    const Conversion conversion = convert_decimal(AsRead(c.answer).view);
     expect_same_double(c.expected, conversion.value);
     EXPECT_FALSE(conversion.overflow);
   }
@@ -253,6 +264,7 @@ TEST(IntegerConversion, ContinueAnswers) {
       {"4294967297", 1},  // 2^32 + 1 wraps around to 1 in 32 bits
       // These end it.
       {"", 0},
+      {"   ", 0},  // white space only, though the next line holds a number
       {"0", 0},
       {"2", 2},
       {"-1", -1},
@@ -267,7 +279,7 @@ TEST(IntegerConversion, ContinueAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("answer \"" + c.answer + "\"");
-    EXPECT_EQ(c.expected, convert_integer(c.answer));
+    EXPECT_EQ(c.expected, convert_integer(AsRead(c.answer).view));
   }
 }
 
