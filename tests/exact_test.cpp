@@ -244,6 +244,13 @@ void check_bits() {
     }
     expect_same(Unsigned<W + 1>(a), x.get(), "widened");
     expect_same(Unsigned<1>(a), x.get(), "narrowed");
+    // Word by word, and zeros beyond the top.
+    for (std::size_t i = 0; i < W + 2; ++i) {
+      Mpz word;
+      mpz_fdiv_q_2exp(word.get(), x.get(), static_cast<mp_bitcnt_t>(64 * i));
+      mpz_fdiv_r_2exp(word.get(), word.get(), 64);
+      expect_same(Unsigned<1>(a.word(i)), word.get(), "word " + std::to_string(i));
+    }
   }
 }
 
