@@ -282,6 +282,9 @@ TEST(Answer, OfAWholeLineAsThePageHandsItOver) {
     EXPECT_EQ(c.ends_input, got.end == AnswerEnd::end_of_input);
     ASSERT_EQ(c.answer.has_value(), got.counts());
     EXPECT_EQ(c.answer.value_or(""), got.answer.view());
+    // How much of the line the rules took, which the page shows: up to the
+    // 1A that ended it.
+    EXPECT_EQ(std::min(c.line.find('\x1A'), c.line.size()), got.line_size);
     // The bytes kept, zero-terminated inside the answer's storage.
     ASSERT_LT(got.answer.size, got.answer.bytes.size());
     EXPECT_EQ('\0', got.answer.bytes[got.answer.size]);
@@ -367,6 +370,22 @@ TEST(LineReader, AnEditedLineIsTheAnswerByTheSameRules) {
       EXPECT_EQ(next_answer(c), bytes_of(reader->ask(ask_r2, no_prompt)));
     }
   }
+}
+
+// Once the editor has ended the input, a further question finds it ended
+// without asking the editor, as the block reader finds it without reading.
+TEST(LineReader, AsksTheEditorNoMoreOnceItEndedTheInput) {
+  edited_lines = {"10"};
+  next_line = 0;
+  auto output = std::make_unique<Output>(1, discard_write, unused_errors);
+  auto reader = std::make_unique<LineReader>(0, fake_read, *output);
+  LineEditor editor(fake_read_line, fake_add_history, fake_clear_history);
+  reader->use_editor(&editor);
+  EXPECT_EQ(std::optional<std::string>("10"), bytes_of(reader->ask(ask_r1, no_prompt)));
+  EXPECT_FALSE(reader->ask(ask_r2, no_prompt).has_value());
+  edited_lines.push_back("7");  // what the editor would give if it were asked again
+  EXPECT_FALSE(reader->ask(ask_coil_voltage, no_prompt).has_value());
+  EXPECT_EQ(1U, next_line);
 }
 
 }  // namespace
