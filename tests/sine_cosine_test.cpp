@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -91,6 +93,47 @@ TEST(SineCosine, GiveTheCorrectlyRoundedValues) {
   };
   for (const KnownValues& c : cases) {
     expect_results(c.x, c.sine, c.cosine, false);
+  }
+}
+
+// The fast path's estimates, bit for bit, where its evaluation changes
+// course: at zero, on the table's first row (t = 0, where d is the whole
+// argument), and either side of 1.5, the last argument evaluated without
+// reduction. They decide when the slow path runs, and so hold every platform
+// to the same choices; sine_cosine_mpfr_test checks that estimates lie within
+// their bounds. An estimate is a value: of either zero it is +0.
+TEST(SineCosine, FastPathEstimatesAtTheEdgesOfItsEvaluation) {
+  struct Estimate {
+    const char* function;
+    double x;
+    BoundedSum expected;
+  };
+  const Estimate cases[] = {
+      {"sine", 0.0, {0.0, 0.0, 0.0}},
+      {"sine", -0.0, {0.0, 0.0, 0.0}},
+      {"cosine", 0.0, {1.0, 0.0, 0x1.bp-73}},
+      {"cosine", -0.0, {1.0, 0.0, 0x1.bp-73}},
+      {"sine", 0x1.ba8bd65bc0d89p-15, {0x1.ba8bd6584f2dbp-15, 0x1.971234p-69, 0x1.ba8d90e42586p-86}},
+      {"sine", -0x1.ba8bd65bc0d89p-15, {-0x1.ba8bd6584f2dbp-15, -0x1.971234p-69, 0x1.ba8d90e42586p-86}},
+      {"cosine", 0x1.ba8bd65bc0d89p-15, {0x1.fffffff40be35p-1, -0x1.28adf6cp-56, 0x1.affffff5ea07dp-73}},
+      {"sine", 0x1.7ffffffffffffp+0, {0x1.feb7a9b2c6d8bp-1, -0x1.17264a8p-55, 0x1.feb9a86a708b7p-72}},
+      {"sine", 0x1.8p+0, {0x1.feb7a9b2c6d8bp-1, -0x1.0c8f4p-56, 0x1.feb9a86a708b7p-72}},
+      {"sine", -0x1.8p+0, {-0x1.feb7a9b2c6d8bp-1, 0x1.0c8f4p-56, 0x1.feb9a86a708b7p-72}},
+      {"sine", 0x1.8000000000001p+0, {0x1.feb7a9b2c6d8bp-1, 0x1.52e2p-60, 0x1.aeeaf72ed7c6dp-73}},
+      {"cosine", 0x1.7ffffffffffffp+0, {0x1.21bd54fc5f9b7p-4, 0x1.cd81938p-59, 0x1.e8ef7f69e1565p-77}},
+      {"cosine", 0x1.8p+0, {0x1.21bd54fc5f9a7p-4, 0x1.0fcb9368p-58, 0x1.e8ef7f69e154ap-77}},
+      {"cosine", -0x1.8p+0, {0x1.21bd54fc5f9a7p-4, 0x1.0fcb9368p-58, 0x1.e8ef7f69e154ap-77}},
+      {"cosine", 0x1.8000000000001p+0, {0x1.21bd54fc5f997p-4, 0x1.38d66p-58, 0x1.21be76b9b495dp-75}},
+  };
+  for (const Estimate& c : cases) {
+    const BoundedSum got = std::string(c.function) == "sine" ? fast_sine(c.x) : fast_cosine(c.x);
+    const double parts[][2] = {{got.hi, c.expected.hi}, {got.lo, c.expected.lo}, {got.bound, c.expected.bound}};
+    const char* const names[] = {"hi", "lo", "bound"};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+      EXPECT_EQ(bit_cast<std::uint64_t>(parts[i][0]), bit_cast<std::uint64_t>(parts[i][1]))
+          << "the fast " << c.function << "(" << describe(c.x) << "): " << names[i] << " " << describe(parts[i][0])
+          << ", expected " << describe(parts[i][1]);
+    }
   }
 }
 

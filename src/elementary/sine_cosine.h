@@ -22,7 +22,7 @@ SineCosine<> sine_cosine(double x);
 
 // The two paths, open to the tests. The fast one gives the function as
 // hi + lo within `bound` (decides_rounding tells whether that decides the
-// rounding), for 2^-27 <= |x| < 2^53. The accurate one raises its
+// rounding), for x = 0 and 2^-27 <= |x| < 2^53. The accurate one raises its
 // precision until the rounding is decided, for the same arguments.
 BoundedSum fast_sine(double x);
 BoundedSum fast_cosine(double x);
