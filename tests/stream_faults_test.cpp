@@ -101,6 +101,21 @@ RunOptions writes_returning_zero(std::string RunOptions::*stream, const std::str
   return options;
 }
 
+// Standard output a non-blocking pipe, full when the program starts, so
+// that its first write is refused with EAGAIN; every write from the second
+// on returns 0. A run that took the 0 for another refusal would wait for
+// ever.
+RunOptions refused_then_writes_returning_zero() {
+  RunOptions options;
+  options.nonblocking_stdout = true;
+  options.stdout_full_at_start = true;
+  options.stdout_read_delay_ms = 100;
+  options.prefix = {strace_path,   "-qq", "-o",          "/dev/null", "-e",
+                    "signal=none", "-e",  "trace=write", "-e",        "inject=write:retval=0:when=2+"};
+  options.time_limit_ms = 10000;
+  return options;
+}
+
 const std::optional<Outcome>& expected_of(const Case& c) {
   switch (build_under_test()) {
     case Build::node:
@@ -128,6 +143,9 @@ TEST(StreamFaults, EachBuildDeliversAllOrSaysItCouldNot) {
       {"writes returning 0 on standard output: a write error", small,
        writes_returning_zero(&RunOptions::stdout_path, temporary("out")),
        Outcome{1, 0, write_error("Input/output error")}, std::nullopt, std::nullopt},
+      // Standard error's writes return 0 as well: the status tells.
+      {"a write refused with EAGAIN, then writes returning 0: a write error", small,
+       refused_then_writes_returning_zero(), Outcome{1, 0, ""}, std::nullopt, std::nullopt},
       // Node opens a closed standard descriptor on /dev/null before any
       // script runs: the program cannot tell.
       {"standard output closed", small, closed_stdout(), Outcome{1, 0, write_error("Bad file descriptor")}, done,
@@ -154,7 +172,9 @@ TEST(StreamFaults, EachBuildDeliversAllOrSaysItCouldNot) {
       continue;
     }
     RunOptions options = c.options;
-    options.time_limit_ms = 60000;  // a run that hangs fails instead of blocking the suite
+    if (options.time_limit_ms == 0) {
+      options.time_limit_ms = 60000;  // a run that hangs fails instead of blocking the suite
+    }
     const RunResult run = run_coilcalc(c.input, options);
     EXPECT_EQ(expected->status, run.status);
     EXPECT_EQ(expected->signal, run.signal);

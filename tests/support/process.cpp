@@ -89,6 +89,12 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
     return {};
   }
+  if (options.stdout_full_at_start) {
+    set_nonblocking(out_pipe[1]);
+    const std::string filler(4096, 'x');
+    while (::write(out_pipe[1], filler.data(), filler.size()) > 0) {
+    }
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);

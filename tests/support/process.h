@@ -38,6 +38,10 @@ struct RunOptions {
   // a parent sharing the pipe's file description may have made it.
   bool nonblocking_stdin = false;
   bool nonblocking_stdout = false;
+  // Start the child with its standard output pipe full, so that a
+  // non-blocking one refuses its first write; the bytes that filled it come
+  // first in `out`.
+  bool stdout_full_at_start = false;
   // Feed the input this many bytes at a time, with a pause after each piece
   // (0: all of it as fast as the child takes it).
   std::size_t input_piece = 0;
