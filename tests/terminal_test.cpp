@@ -1,7 +1,8 @@
 // coilcalc on a real pseudo-terminal: the texts in the terminal's character
 // set, line editing with a history for each question and no completion on
 // Tab, the end of input ending the prompt's line, a non-blocking terminal,
-// signals and Ctrl-Z at a prompt, with the line editor and the plain reader;
+// signals and Ctrl-Z at a prompt, with the line editor and the plain reader,
+// which libraries lacking one of the editor's entry points leave in place;
 // and the code page 866 bytes whenever standard output is not the terminal.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -77,6 +79,10 @@ struct PtyOptions {
   Reader reader = Reader::editor;  // where the build has the editor
   bool stdout_to_pipe = false;     // standard output on a pipe instead
   std::string directory{};         // the working directory, if not this one
+  // A folder first on the library path, holding a libedit.so.2 of the test's
+  // own, where the plain reader is chosen: one other than
+  // COILCALC_NO_LINE_EDITOR_DIR.
+  std::string library_dir{};
   // The terminal's file description non-blocking, as a parent sharing it
   // may have made it.
   bool nonblocking = false;
@@ -132,8 +138,18 @@ class PtyRun {
       return;
     }
     std::vector<std::string> command = program_command();
-    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+    // Opened first, so that its modes are known before the program starts.
+    int slave = -1;
+    if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) {
+      return;
+    }
+    ::tcgetattr(master_, &initial_modes_);
+    pid_ = ::fork();
     if (pid_ == 0) {
+      ::close(master_);
+      if (::login_tty(slave) != 0) {
+        ::_exit(126);
+      }
       // A test run started in the background of a shell ignores Ctrl-C and
       // SIGQUIT, under nohup SIGHUP too, and an ignored or blocked signal
       // stays so across exec: the program starts with every signal at its
@@ -156,7 +172,8 @@ class PtyRun {
       ::setenv("TERM", "xterm", 1);
       ::setenv("HOME", ::testing::TempDir().c_str(), 1);  // no editrc of the user's
       if (options.reader == Reader::plain) {
-        ::setenv("LD_LIBRARY_PATH", COILCALC_NO_LINE_EDITOR_DIR, 1);
+        ::setenv("LD_LIBRARY_PATH",
+                 options.library_dir.empty() ? COILCALC_NO_LINE_EDITOR_DIR : options.library_dir.c_str(), 1);
       }
       if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) {
         ::_exit(126);
@@ -177,6 +194,7 @@ class PtyRun {
       ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
+    ::close(slave);
     if (options.stdout_to_pipe) {
       ::close(out_pipe[1]);
       pipe_ = out_pipe[0];
@@ -234,6 +252,14 @@ class PtyRun {
     }
     ADD_FAILURE() << "the line editor did not put the terminal into " << mode;
   }
+  // The terminal's modes when the program started, and now.
+  const termios& initial_modes() const { return initial_modes_; }
+  termios modes() {
+    termios now{};
+    EXPECT_EQ(0, ::tcgetattr(master_, &now));
+    return now;
+  }
+  void set_modes(const termios& modes) { EXPECT_EQ(0, ::tcsetattr(master_, TCSANOW, &modes)); }
   // Whether the terminal echoes and reads whole lines, as a shell needs it.
   bool modes_as_a_shell_needs() {
     termios modes{};
@@ -309,6 +335,7 @@ class PtyRun {
   }
 
   bool editing_;
+  termios initial_modes_{};
   pid_t pid_ = -1;
   int master_ = -1;
   int pipe_ = -1;
@@ -603,6 +630,66 @@ TEST(Terminal, SignalAtAPromptRestoresTheTerminalAndEndsTheRun) {
       EXPECT_EQ(signal_number, run.ending_signal());
       EXPECT_TRUE(run.modes_as_a_shell_needs());
     }
+  }
+}
+
+TEST(Terminal, SignalPutsBackAModeChangedInOneFieldAlone) {
+  if (!line_editor_present()) {
+    GTEST_SKIP() << "no line editor: the plain reader changes no modes, and puts none back";
+  }
+  // The editor's raw mode changes several fields at once; here the modes
+  // differ from those the program found in one flag of one field, in place
+  // of raw mode, when a signal that the editor leaves alone comes.
+  struct Change {
+    const char* name;
+    tcflag_t termios::*field;
+    tcflag_t flag;
+  };
+  const Change changes[] = {
+      {"input modes: carriage return to line feed", &termios::c_iflag, ICRNL},
+      {"output modes: post-processing", &termios::c_oflag, OPOST},
+      {"control modes: two stop bits", &termios::c_cflag, CSTOPB},
+      {"local modes: echo", &termios::c_lflag, ECHO},
+  };
+  const std::pair<const char*, tcflag_t termios::*> fields[] = {{"c_iflag", &termios::c_iflag},
+                                                                {"c_oflag", &termios::c_oflag},
+                                                                {"c_cflag", &termios::c_cflag},
+                                                                {"c_lflag", &termios::c_lflag}};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    PtyRun run;
+    ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+    run.wait_for_raw_mode();
+    termios changed = run.initial_modes();
+    changed.*c.field ^= c.flag;
+    run.set_modes(changed);
+    ASSERT_EQ(changed.*c.field, run.modes().*c.field) << "the terminal did not take the change";
+    run.send_signal(SIGUSR1);
+    EXPECT_EQ(-1, run.wait());
+    EXPECT_EQ(SIGUSR1, run.ending_signal());
+    const termios now = run.modes();
+    for (const auto& [name, field] : fields) {
+      EXPECT_EQ(run.initial_modes().*field, now.*field) << name;
+    }
+  }
+}
+
+// A libedit.so.2 that lacks one of the entry points the program takes from
+// it, one for each (COILCALC_LACKING_EDITORS_DIR): the program reads the
+// terminal with the plain reader, as where the library is missing. The
+// stand-ins' entry points end the run if they are called.
+TEST(Terminal, ALibraryLackingAnEntryPointLeavesThePlainReader) {
+  if (COILCALC_LINE_EDITOR_BUILT == 0 || build_under_test() != Build::native) {
+    GTEST_SKIP() << "only the native build with the editor loads a library";
+  }
+  for (const char* entry :
+       {"readline", "add_history", "clear_history", "rl_completion_entry_function", "rl_instream", "rl_outstream"}) {
+    SCOPED_TRACE(std::string("without ") + entry);
+    PtyRun run(
+        {.reader = Reader::plain, .library_dir = std::string(COILCALC_LACKING_EDITORS_DIR) + "/without-" + entry});
+    run_worked_example(run);
+    run.answer("0\r");
+    EXPECT_EQ(0, run.wait());
   }
 }
 
