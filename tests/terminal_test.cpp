@@ -18,7 +18,9 @@
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/line_editor.h"
 #include "cp866.h"
 #include "process.h"
 #include "texts/texts.h"
@@ -735,6 +738,40 @@ TEST(Terminal, CtrlZStopsAtAPromptAndFgGoesOn) {
     EXPECT_NE(std::string::npos, run.screen().find(worked_example)) << run.screen();
   }
 }
+
+#if COILCALC_LINE_EDITOR_BUILT
+// The name call's stand-in: /dev/null by a path of name_length bytes, with
+// as many slashes in front as it takes, or ERANGE, as ttyname_r gives it
+// where the path and its NUL do not fit.
+std::size_t name_length = 0;
+int long_name_of_dev_null(int /*fd*/, char* name, std::size_t size) {
+  const std::string path = std::string(name_length - 8, '/') + "dev/null";
+  if (path.size() + 1 > size) {
+    return ERANGE;
+  }
+  std::memcpy(name, path.c_str(), path.size() + 1);
+  return 0;
+}
+
+int no_name(int /*fd*/, char* /*name*/, std::size_t /*size*/) { return ENOTTY; }
+
+// The line editor's terminal opened again by its name, which may be as long
+// as any path that open takes: otherwise a non-blocking terminal reached by
+// a longer path is read through the shared description, and the editor
+// takes the first read it refuses for the end of the input.
+TEST(TerminalName, AnyPathThatOpenTakesReopensTheTerminal) {
+  for (const std::size_t length : {std::size_t{9}, std::size_t{255}, std::size_t{256}, std::size_t{PATH_MAX - 1}}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    name_length = length;
+    std::FILE* const stream = reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, long_name_of_dev_null);
+    EXPECT_NE(nullptr, stream);
+    if (stream != nullptr) {
+      std::fclose(stream);
+    }
+  }
+  EXPECT_EQ(nullptr, reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, no_name));
+}
+#endif
 
 TEST(TerminalTexts, ConvertIntoSetsThatHoldCyrillic) {
   const auto utf8 = texts_in_charset("UTF-8");

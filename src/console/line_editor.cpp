@@ -7,7 +7,7 @@
 #if COILCALC_LINE_EDITOR
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <cstdio>
+#include <climits>
 #endif
 
 namespace coilcalc {
@@ -48,13 +48,15 @@ Pointer symbol(void* library, const char* name) {
   return reinterpret_cast<Pointer>(::dlsym(library, name));
 }
 
-// The terminal of a standard descriptor through a file description of its
-// own, which is blocking: a parent may have made the one it shares with the
-// program non-blocking, and the editor takes a read refused for that as the
-// end of the input. Null where the terminal cannot be opened again.
-std::FILE* own_description(int fd, const char* mode, int flags) {
-  std::array<char, 256> name{};
-  if (::ttyname_r(fd, name.data(), name.size()) != 0) {
+std::optional<LineEditor> editor;
+
+}  // namespace
+
+std::FILE* reopen_terminal(int fd, const char* mode, int flags, TerminalNameCall name_of) {
+  // Room for any path that open takes, its NUL included: a terminal may be
+  // reached by a long one (TTY_NAME_MAX, 32 on glibc, is no bound).
+  std::array<char, PATH_MAX> name{};
+  if (name_of(fd, name.data(), name.size()) != 0) {
     return nullptr;
   }
   const int own = ::open(name.data(), flags | O_NOCTTY | O_CLOEXEC);
@@ -67,10 +69,6 @@ std::FILE* own_description(int fd, const char* mode, int flags) {
   }
   return stream;
 }
-
-std::optional<LineEditor> editor;
-
-}  // namespace
 
 LineEditor* load_line_editor() {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
@@ -96,10 +94,10 @@ LineEditor* load_line_editor() {
   }
   *completion = complete_nothing;
   // Otherwise the editor uses standard input and output themselves.
-  if (std::FILE* const own_input = own_description(STDIN_FILENO, "r", O_RDONLY)) {
+  if (std::FILE* const own_input = reopen_terminal(STDIN_FILENO, "r", O_RDONLY, ::ttyname_r)) {
     *input = own_input;
   }
-  if (std::FILE* const own_output = own_description(STDOUT_FILENO, "w", O_WRONLY)) {
+  if (std::FILE* const own_output = reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, ::ttyname_r)) {
     *output = own_output;
   }
   return &editor.emplace(read_line, add_history, clear_history);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 #include "answer_history.h"
@@ -38,5 +40,16 @@ class LineEditor {
 // The editor when both standard input and standard output are terminals and
 // the library is present; null otherwise.
 LineEditor* load_line_editor();
+
+// Names the terminal on a descriptor as ttyname_r does: 0, or ERANGE where
+// the name and its NUL do not fit in `size` bytes, or another error.
+using TerminalNameCall = int (*)(int fd, char* name, std::size_t size);
+
+// The terminal of a standard descriptor through a file description of its
+// own, which is blocking: a parent may have made the one it shares with the
+// program non-blocking, and the editor takes a read refused for that as the
+// end of the input. Null where the terminal cannot be named or opened again.
+// Built with the line editor only.
+std::FILE* reopen_terminal(int fd, const char* mode, int flags, TerminalNameCall name_of);
 
 }  // namespace coilcalc
