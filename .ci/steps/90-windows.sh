@@ -4,8 +4,9 @@
 # built with it must pass (ctest), its code page 866 table must agree with
 # Windows' own; it must pass the end-to-end session, fault and robustness
 # tests of the host build, give the host build's bytes, standard error and
-# status on every session of the corpus, and show its texts on a console
-# (tests/windows/console_test.sh); and cpack must make its ZIP. Every check
+# status on every session of the corpus, and show its texts and edit the
+# lines typed on a console (tests/windows/console_test.sh); and cpack must
+# make its ZIP. Every check
 # runs; the step fails if any did.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -95,7 +96,14 @@ check "robustness tests under wine" twice build/tests/robustness_test --gtest_fi
 check "stream fault tests under wine" twice build/tests/stream_faults_test
 unset COILCALC_UNDER_TEST
 
-check "console test under wine" twice tests/windows/console_test.sh "$exe"
+# The console test's helper that shows the console's input mode before and
+# after the program.
+console() {
+  x86_64-w64-mingw32-g++-posix -std=c++20 -static -Wall -Wextra -Wconversion -Werror \
+    tests/windows/console_mode.cpp -o "$build/console_mode.exe" &&
+    twice tests/windows/console_test.sh "$exe" "$build/console_mode.exe"
+}
+check "console test under wine" console
 
 # The corpus: every session against the host build. A session that differs
 # is run once more; only a difference that repeats fails.

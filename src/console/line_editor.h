@@ -1,5 +1,5 @@
-// Line editing for answers typed at a terminal, each question with a history
-// of its own earlier answers, kept in memory only.
+// Line editing for answers typed at a terminal or a Windows console, each
+// question with a history of its own earlier answers, kept in memory only.
 #pragma once
 
 #include <array>
@@ -12,8 +12,10 @@
 
 namespace coilcalc {
 
-// The editor's readline interface, loaded from the shared library only when
-// it is needed, so that runs from files and pipes do not pay for loading it.
+// The editor's readline interface: on a terminal libedit's, loaded from the
+// shared library only when it is needed, so that runs from files and pipes
+// do not pay for loading it; on a Windows console the program's own
+// (platform_windows.cpp).
 class LineEditor {
  public:
   using ReadLine = char* (*)(const char* prompt);

@@ -1,7 +1,9 @@
 // The standard streams on Windows. Pipes and files carry the program's bytes
 // unchanged, as on every other system; a console is written in UTF-16, so
 // that the texts read as Russian whatever its code page, and the lines typed
-// at it come back as the code page 866 bytes a file would hold.
+// at it come back as the code page 866 bytes a file would hold. When both
+// standard streams are the console, the lines are typed with an editor of
+// the program's own, so that each question recalls its own earlier answers.
 
 #include "platform.h"
 
@@ -13,7 +15,14 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
+#include "answer_history.h"
+#include "edited_line.h"
+#include "keys.h"
+#include "line_editor.h"
+#include "line_view.h"
 #include "texts/cp866_unicode.h"
 
 namespace coilcalc::platform {
@@ -132,6 +141,174 @@ void use_binary_streams() {
   }
 }
 
+// The console's screen as the line's view draws on it.
+class ConsoleScreen {
+ public:
+  explicit ConsoleScreen(HANDLE output) : output_(output) {}
+
+  [[nodiscard]] CONSOLE_SCREEN_BUFFER_INFO info() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    static_cast<void>(::GetConsoleScreenBufferInfo(output_, &info));
+    return info;
+  }
+  // Lines wrap at the width of the screen buffer, which may be wider than
+  // the window.
+  [[nodiscard]] int width() const { return info().dwSize.X; }
+  [[nodiscard]] ScreenPlace cursor() const {
+    const COORD at = info().dwCursorPosition;
+    return {at.Y, at.X};
+  }
+  void move_to(ScreenPlace place) {
+    static_cast<void>(
+        ::SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(place.column), static_cast<SHORT>(place.row)}));
+  }
+  // A write that fails or makes no progress leaves the rest unwritten: the
+  // screen is only the echo of what is typed.
+  void write(std::u16string_view text) {
+    while (!text.empty()) {
+      DWORD written = 0;
+      const auto count = static_cast<DWORD>(std::min(text.size(), console_chunk));
+      if (::WriteConsoleW(output_, text.data(), count, &written, nullptr) == 0 || written == 0) {
+        return;
+      }
+      text.remove_prefix(std::min<std::size_t>(written, text.size()));
+    }
+  }
+  // The cursor as a block while typing overwrites, as the console's own line
+  // mode shows it.
+  void show_overwriting(bool overwriting, DWORD insert_size) {
+    CONSOLE_CURSOR_INFO cursor{};
+    if (::GetConsoleCursorInfo(output_, &cursor) != 0) {
+      cursor.dwSize = overwriting ? full_cursor : insert_size;
+      static_cast<void>(::SetConsoleCursorInfo(output_, &cursor));
+    }
+  }
+
+  static constexpr DWORD full_cursor = 100;  // per cent of a cell
+
+ private:
+  HANDLE output_;
+};
+
+// The console's input mode as the run found it. The editor reads keys in a
+// mode of its own while a line is typed and puts this one back when it is
+// done; Ctrl-C and closing the window end the run while it reads, so their
+// handler puts it back too, or cmd and PowerShell would read in the editor's
+// mode afterwards.
+DWORD found_input_mode = 0;
+
+BOOL WINAPI put_input_mode_back(DWORD /*event*/) {
+  static_cast<void>(::SetConsoleMode(handle_of(0), found_input_mode));
+  return FALSE;  // the system's own handler ends the run, as before
+}
+
+// The keys themselves, the arrows among them, and the window's new size; no
+// escape sequences, no mouse. Ctrl-C still comes as the console's signal.
+DWORD key_input_mode(DWORD found) {
+  constexpr DWORD wanted = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+  constexpr DWORD unwanted = ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_MOUSE_INPUT;
+  return (found | wanted) & ~unwanted;
+}
+
+// What the editor keeps between lines: the earlier answers to the question
+// being asked, which the line reader hands it before each line, and the
+// line and its view, too large for the stack.
+struct ConsoleEditing {
+  AnswerHistory earlier;
+  EditedLine line;
+  LineView view;
+};
+
+std::optional<ConsoleEditing> editing;
+std::optional<LineEditor> console_editor;
+
+void forget_earlier_answers() { editing->earlier = AnswerHistory{}; }
+
+int add_earlier_answer(const char* answer) {
+  editing->earlier.add(answer);
+  return 0;
+}
+
+// Edits the line key by key until Enter; false when the console gives no
+// more keys.
+bool edit_line(HANDLE input, ConsoleScreen& screen, DWORD insert_cursor_size) {
+  ConsoleEditing& state = *editing;
+  bool overwriting = false;
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (::ReadConsoleInputW(input, &record, 1, &got) == 0 || got == 0) {
+      return false;
+    }
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      state.view.resize(screen.cursor(), screen.width());
+    } else if (record.EventType == KEY_EVENT) {
+      const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+      const Key key = key_of({event.bKeyDown != 0, event.wVirtualKeyCode,
+                              static_cast<char16_t>(event.uChar.UnicodeChar), event.dwControlKeyState});
+      // A key held down comes once with the count of its repeats.
+      for (WORD i = 0; i < std::max<WORD>(event.wRepeatCount, 1); ++i) {
+        if (state.line.apply(key)) {
+          state.view.show(screen, state.line.text(), state.line.text().size());
+          screen.write(u"\n");
+          return true;
+        }
+      }
+      if (state.line.overwriting() != overwriting) {
+        overwriting = state.line.overwriting();
+        screen.show_overwriting(overwriting, insert_cursor_size);
+      }
+    } else {
+      continue;  // the mouse, the focus and the menu change nothing
+    }
+    state.view.show(screen, state.line.text(), state.line.cursor());
+  }
+}
+
+// Shows the code page 866 prompt and reads the line typed after it, as the
+// code page 866 bytes of its characters; null when the console gives no more
+// keys. The line is the caller's to free.
+char* read_typed_line(const char* prompt) {
+  const HANDLE input = handle_of(0);
+  ConsoleScreen screen(handle_of(1));
+  std::array<char16_t, PaddedText::capacity> prompt_text{};
+  std::size_t prompt_size = 0;
+  for (; prompt[prompt_size] != '\0' && prompt_size < prompt_text.size(); ++prompt_size) {
+    prompt_text[prompt_size] = utf16_of_cp866[static_cast<unsigned char>(prompt[prompt_size])];
+  }
+  screen.write({prompt_text.data(), prompt_size});
+  ConsoleEditing& state = *editing;
+  state.line.start(state.earlier);
+  state.view.begin(screen.cursor(), screen.width());
+  CONSOLE_CURSOR_INFO cursor{};
+  static_cast<void>(::GetConsoleCursorInfo(handle_of(1), &cursor));
+
+  static_cast<void>(::SetConsoleMode(input, key_input_mode(found_input_mode)));
+  const bool typed = edit_line(input, screen, cursor.dwSize);
+  static_cast<void>(::SetConsoleMode(input, found_input_mode));
+  screen.show_overwriting(false, cursor.dwSize);
+  if (!typed) {
+    return nullptr;
+  }
+  const std::u16string_view text = state.line.text();
+  auto* const line = static_cast<char*>(std::malloc(text.size() + 1));
+  if (line != nullptr) {
+    line[cp866_of_typed(text, line)] = '\0';
+  }
+  return line;
+}
+
+// The editor of a console that both standard streams are: each question
+// with its own earlier answers, kept by the line reader's editor.
+LineEditor* start_console_editor() {
+  if (!is_console(0) || !is_console(1) || ::GetConsoleMode(handle_of(0), &found_input_mode) == 0) {
+    return nullptr;
+  }
+  static_cast<void>(::SetConsoleCtrlHandler(put_input_mode_back, TRUE));
+  editing.emplace();
+  return &console_editor.emplace(read_typed_line, add_earlier_answer, forget_earlier_answers);
+}
+
 }  // namespace
 
 ReadCall read_call(int fd) noexcept { return is_console(fd) ? read_console : read_file; }
@@ -140,10 +317,13 @@ WriteCall write_call(int fd) noexcept { return is_console(fd) ? write_console : 
 
 void end_run(int status) { ::_exit(status); }
 
-Texts start(LineReader& /*input*/) {
+Texts start(LineReader& input) {
   // Everywhere the code page 866 texts: a console gets them as UTF-16 from
-  // its write call, and edits the lines typed at it itself.
+  // its write call.
   use_binary_streams();
+  if (LineEditor* const editor = start_console_editor()) {
+    input.use_editor(editor);
+  }
   return cp866_texts();
 }
 
