@@ -31,8 +31,6 @@ bool EditedLine::apply(Key key) {
   const bool after_enter = after_enter_;
   after_enter_ = key.edit == Edit::enter;
   switch (key.edit) {
-    case Edit::nothing:
-      break;
     case Edit::enter:
       return true;
     case Edit::line_feed:
@@ -50,24 +48,6 @@ bool EditedLine::apply(Key key) {
         erase(cursor_);
       }
       break;
-    case Edit::left:
-      cursor_ -= cursor_ > 0 ? 1 : 0;
-      break;
-    case Edit::right:
-      cursor_ += cursor_ < size_ ? 1 : 0;
-      break;
-    case Edit::word_left:
-      cursor_ = word_start_before();
-      break;
-    case Edit::word_right:
-      cursor_ = word_start_after();
-      break;
-    case Edit::home:
-      cursor_ = 0;
-      break;
-    case Edit::end:
-      cursor_ = size_;
-      break;
     case Edit::older:
       if (recalled_ < earlier_->size()) {
         recall(recalled_ + 1);
@@ -84,8 +64,30 @@ bool EditedLine::apply(Key key) {
     case Edit::clear:
       show({});
       break;
+    default:
+      cursor_ = moved(key.edit);
+      break;
   }
   return false;
+}
+
+std::size_t EditedLine::moved(Edit move) const {
+  switch (move) {
+    case Edit::left:
+      return cursor_ > 0 ? cursor_ - 1 : 0;
+    case Edit::right:
+      return cursor_ < size_ ? cursor_ + 1 : size_;
+    case Edit::word_left:
+      return word_start_before();
+    case Edit::word_right:
+      return word_start_after();
+    case Edit::home:
+      return 0;
+    case Edit::end:
+      return size_;
+    default:
+      return cursor_;
+  }
 }
 
 void EditedLine::put(char16_t character) {

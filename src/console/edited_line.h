@@ -35,6 +35,8 @@ class EditedLine {
   void erase(std::size_t at);
   void show(std::u16string_view text);
   void recall(std::size_t newer_than_typed);
+  // Where a key that moves the cursor puts it.
+  [[nodiscard]] std::size_t moved(Edit move) const;
   [[nodiscard]] std::size_t word_start_before() const;
   [[nodiscard]] std::size_t word_start_after() const;
 
