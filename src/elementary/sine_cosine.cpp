@@ -33,7 +33,17 @@
 //   roundings that count: 2^-75.8 |A|; the products with the low parts of
 //   r, of d and of B: below 2^-85 |y|.
 // Total: below 2^-71.2 |y| for sin(t + d), 2^-72.7 |y| for cos(t + d)
-// (measured: 2^-73.2). The rounding test allows 2^-71 |hi| and 2^-72.2 |hi|.
+// (measured: 2^-73.2).
+//
+// The estimate is hi + lo, with hi the rounded leading part A + B d1 and lo
+// the sum c of the corrections, left as they are: the rounding test takes
+// them unnormalized. Its bound is 2^-71 |hi| (2^-72.2 |hi| for the cosine),
+// and it must also cover the roundings of lo -+ bound, below
+// 2^-53 (|c| + bound). With |c| below 2^-22.8 |A| + 2^-24.4 |B d| (the
+// corrections above, bounded by |B d| where B is large and d small) that is
+// 2^-74.6 |y| for sin(t + d) and 2^-75.7 |y| for cos(t + d), and |hi| is
+// within 2^-21.6 |y| of |y|: 2^-71.2 + 2^-74.6 < 2^-71 (1 - 2^-21.6), and
+// 2^-72.7 + 2^-75.7 < 2^-72.2 (1 - 2^-21.6).
 
 #include "sine_cosine.h"
 
@@ -178,7 +188,7 @@ struct Point {
 
 // y = A cos d + B sin d, with B = -b when Minus, else b; plus rl times the
 // derivative B - A d when Reduced. The bound is relative_error times hi,
-// negative with it.
+// negative with it; hi + lo is not renormalized (above).
 template <bool Reduced, bool Minus>
 [[gnu::always_inline]] inline BoundedSum combine(const Point& p, const Factor& a, const Factor& b, double rl,
                                                  double relative_error) {
@@ -190,8 +200,7 @@ template <bool Reduced, bool Minus>
     small += (sign * b.value - a.value * p.d) * rl;
   }
   const double c = (small + a.rest) + series;
-  const DoubleDouble y = fast_two_sum(s.hi, c);
-  return {y.hi, y.lo, y.hi * relative_error};
+  return {s.hi, c, s.hi * relative_error};
 }
 
 // sin(t + d) = S cos d + C sin d.
