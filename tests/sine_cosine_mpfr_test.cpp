@@ -161,6 +161,9 @@ const std::vector<Range>& ranges() {
        [](std::mt19937_64& r) { return degrees_argument(r, 1e9); }},
       {"HalfTurn", testing::random_arguments(2'000'000),
        [](std::mt19937_64& r) { return uniform(r, -std::numbers::pi / 2, std::numbers::pi / 2); }},
+      // Where the sine, and the cosine but near its zero, are taken without
+      // reduction, and a little beyond.
+      {"UpToThree", testing::random_arguments(2'000'000), [](std::mt19937_64& r) { return uniform(r, -3.1, 3.1); }},
       // Every binade the fast path works in, with random signs and bits.
       {"EveryBinade", testing::random_arguments(3'000'000),
        [](std::mt19937_64& r) {

@@ -98,10 +98,12 @@ TEST(SineCosine, GiveTheCorrectlyRoundedValues) {
 
 // The fast path's estimates, bit for bit, where its evaluation changes
 // course: at zero, on the table's first row (t = 0, where d is the whole
-// argument), and either side of 1.5, the last argument evaluated without
-// reduction. They decide when the slow path runs, and so hold every platform
-// to the same choices; sine_cosine_mpfr_test checks that estimates lie within
-// their bounds. An estimate is a value: of either zero it is +0.
+// argument), and either side of 1.5, 1.65 and 3, where the arguments taken
+// without reduction end or start again (the cosine up to 1.5 and from 1.65
+// to 3, the sine up to 3). They decide when the accurate path runs, and so
+// hold every platform to the same choices; sine_cosine_mpfr_test checks that
+// estimates lie within their bounds. An estimate is a value: of either zero
+// it is +0.
 TEST(SineCosine, FastPathEstimatesAtTheEdgesOfItsEvaluation) {
   struct Estimate {
     const char* function;
@@ -119,11 +121,22 @@ TEST(SineCosine, FastPathEstimatesAtTheEdgesOfItsEvaluation) {
       {"sine", 0x1.7ffffffffffffp+0, {0x1.feb7a98p-1, 0x1.9636c55d1b36bp-28, 0x1.feb9a837a98p-72}},
       {"sine", 0x1.8p+0, {0x1.feb7a98p-1, 0x1.9636c56f370cp-28, 0x1.feb9a837a98p-72}},
       {"sine", -0x1.8p+0, {-0x1.feb7a98p-1, -0x1.9636c56f370cp-28, 0x1.feb9a837a98p-72}},
-      {"sine", 0x1.8000000000001p+0, {0x1.feb7ad731fa3ap-1, -0x1.e02c6577ead1ep-24, 0x1.aeeafa5922b21p-73}},
+      {"sine", 0x1.8000000000001p+0, {0x1.feb7a98p-1, 0x1.9636c58152e15p-28, 0x1.feb9a837a98p-72}},
       {"cosine", 0x1.7ffffffffffffp+0, {0x1.21bd55000001p-4, -0x1.d032c6327e6c8p-35, 0x1.e8ef7f700001bp-77}},
       {"cosine", 0x1.8p+0, {0x1.21bd55p-4, -0x1.d032c5e068d93p-35, 0x1.e8ef7f7p-77}},
       {"cosine", -0x1.8p+0, {0x1.21bd55p-4, -0x1.d032c5e068d93p-35, 0x1.e8ef7f7p-77}},
       {"cosine", 0x1.8000000000001p+0, {0x1.21bd575a5d908p-4, -0x1.2efefb858e534p-27, 0x1.21be7917b4eaep-75}},
+      {"cosine", 0x1.a666666666665p+0, {-0x1.441443eca7c97p-4, 0x1.df05ab6f7753dp-33, 0x1.44158800ebb61p-75}},
+      {"cosine", 0x1.a666666666666p+0, {-0x1.441445601984ep-4, 0x1.8269e7cc492ebp-28, 0x1.11711a8915882p-76}},
+      {"cosine", -0x1.a666666666666p+0, {-0x1.441445601984ep-4, 0x1.8269e7cc492ebp-28, 0x1.11711a8915882p-76}},
+      {"cosine", 0x1.a666666666667p+0, {-0x1.441445601984ep-4, 0x1.8269e6cd16a2ep-28, 0x1.11711a8915882p-76}},
+      {"sine", 0x1.7ffffffffffffp+1, {0x1.210387000001p-3, -0x1.2495526cf08fap-30, 0x1.2104a8038701p-74}},
+      {"sine", 0x1.8p+1, {0x1.210387p-3, -0x1.2495525871bf4p-30, 0x1.2104a80387p-74}},
+      {"sine", -0x1.8p+1, {-0x1.210387p-3, 0x1.2495525871bf4p-30, 0x1.2104a80387p-74}},
+      {"sine", 0x1.8000000000001p+1, {0x1.210386bbf10d9p-3, 0x1.f7c472781a223p-31, 0x1.2104a7bf77c98p-74}},
+      {"cosine", 0x1.7ffffffffffffp+1, {-0x1.fae04bfffffffp-1, 0x1.7a1a2d2f85c47p-29, 0x1.abad401ffffffp-73}},
+      {"cosine", 0x1.8p+1, {-0x1.fae04cp-1, 0x1.7a1a2d9f0401p-29, 0x1.abad402p-73}},
+      {"cosine", 0x1.8000000000001p+1, {-0x1.fae04bb028ce2p-1, -0x1.c1ac7878bee14p-28, 0x1.abad3fdca26dfp-73}},
   };
   for (const Estimate& c : cases) {
     const BoundedSum got = std::string(c.function) == "sine" ? fast_sine(c.x) : fast_cosine(c.x);

@@ -14,12 +14,14 @@ from generated_output import write_lines
 
 mpmath.mp.prec = 2000
 
-# Points of the table: t = j / 1024 for j = -806 .. 1540, which covers the
-# reduced arguments (|r| <= pi/4) and the arguments up to 1.5 (taken without
-# reduction), and a little beyond.
+# Points of the table: t = j / 1024 for j = -806 .. 3076, which covers the
+# reduced arguments (|r| <= pi/4) and the arguments up to 3 (taken without
+# reduction), and a little beyond; fewer than 4096 rows, so that the row
+# is the low 12 bits of the rounded argument.
 TABLE_STEP_LOG2 = 10
 TABLE_FIRST = -806
-TABLE_SIZE = 2347
+TABLE_SIZE = 3883
+assert TABLE_SIZE <= 4096
 # Words of 2/pi and of pi/2 for the multi-word arithmetic.
 TWO_OVER_PI_WORDS = 52
 PI_OVER_TWO_WORDS = 50

@@ -1,6 +1,7 @@
-// sin x and cos x on the fast path: r = x for |x| <= 1.5, else x = k pi/2 + r
-// with |r| <= pi/4; then r = t + d with t = j / 1024 from a table of sin t
-// and cos t, |d| <= 2^-11:
+// sin x and cos x on the fast path: r = x where the function keeps away from
+// zero (|x| <= 3 for the sine; |x| <= 1.5 and 1.65 <= |x| <= 3 for the
+// cosine and the pair), else x = k pi/2 + r with |r| <= pi/4; then r = t + d
+// with t = j / 1024 from a table of sin t and cos t, |d| <= 2^-11:
 //
 //   sin(t + d) = S cos d + C sin d,   cos(t + d) = C cos d - S sin d,
 //
@@ -12,7 +13,10 @@
 // Error bound of the fast path, relative to |y|, with u = 2^-53. For
 // sin(t + d), |A| <= 2 |y| (at j = 1) and |B d| <= |y|; for cos(t + d), whose
 // argument stays below 1.5 + 2^-11 (cos > 2^-3.9), |A| <= 1.007 |y|,
-// |B| <= 14.3 |y| and |B d| <= 2^-7.2 |y|.
+// |B| <= 14.3 |y| and |B d| <= 2^-7.2 |y|. Both functions taken without
+// reduction beyond 1.5 (|sin| > 2^-2.9 up to 3, |cos| > 2^-3.6 from 1.65 to
+// 3) have |A| <= 1.0062 |y|, |B| <= 12.7 |y| and |B d| <= 2^-7.3 |y|: no
+// term below is larger there than for cos(t + d), and there is no reduction.
 // - reduction: Cody-Waite with pi/2 in three parts leaves k times less than
 //   2^-125 (k < 2^15.4) and roundings below 2^-114 + 2^-106 |r|, so below
 //   2^-85 |r| as |r| > 2^-23.6 there; the multi-word reduction (beyond 2^16
@@ -61,7 +65,13 @@
 namespace coilcalc::elementary {
 namespace {
 
+// The arguments taken without reduction: up to 3 for the sine, and for the
+// cosine up to 1.5 and from 1.65 to 3, leaving out its zero at pi/2.
 constexpr double unreduced_limit = 1.5;  // cos 1.5 > 2^-4
+constexpr double cosine_gap_end = 1.65;  // cos 1.65 < -2^-3.7
+constexpr double table_limit = 3;        // sin 3 > 2^-2.9, cos 3 < -2^-0.02
+// The rows reach t = 3, and the row of j is the low 12 bits of j - table_first.
+static_assert(table_first + table_size > table_limit * (1 << table_step_log2) && table_size <= 0x1000);
 constexpr double cody_waite_limit = 0x1p16;
 constexpr double cody_waite_smallest = 0x1p-22;  // below it the multi-word reduction takes over
 constexpr double to_integer = 0x1.8p52;          // adding it rounds to an integer
@@ -80,7 +90,8 @@ constexpr std::size_t fast_reduction_words = 3;  // 160 bits after the point
 constexpr double sine_is_x = 0x1p-26;
 constexpr double cosine_is_1 = 0x1p-27;
 
-// The argument itself, up to unreduced_limit: no low part, no quarter turn.
+// The argument itself, taken without reduction: no low part, no quarter
+// turn.
 struct Unreduced {
   static constexpr bool reduced = false;
   static constexpr double lo = 0;
@@ -127,14 +138,26 @@ DoubleDouble to_double_double(const Fixed<Words>& r) {
   return true;
 }
 
+// What is evaluated: the sine alone, or the cosine (alone or with the sine).
+enum class Functions { sine, cosine };
+
+template <Functions F>
+[[gnu::always_inline]] inline bool unreduced(double ax) {
+  if constexpr (F == Functions::sine) {
+    return ax <= table_limit;
+  } else {
+    return ax <= unreduced_limit || (ax >= cosine_gap_end && ax <= table_limit);
+  }
+}
+
 // The one choice of reduction for ax = |x| < 2^53: `evaluate` (a generic
-// lambda) gets ax itself up to unreduced_limit and the Cody-Waite reduction
-// below cody_waite_limit; `far` takes the rest, with the multi-word
-// reduction. Inline, so that each caller's common path has no call but in
-// tail position and needs no stack frame.
-template <typename Evaluate, typename Far>
+// lambda) gets ax itself where the functions F are taken without reduction
+// and the Cody-Waite reduction below cody_waite_limit; `far` takes the
+// rest, with the multi-word reduction. Inline, so that each caller's common
+// path has no call but in tail position and needs no stack frame.
+template <Functions F, typename Evaluate, typename Far>
 [[gnu::always_inline]] inline auto reduce_then(double ax, const Evaluate& evaluate, const Far& far) {
-  if (ax <= unreduced_limit) {
+  if (unreduced<F>(ax)) {
     return evaluate(Unreduced{ax});
   }
   Reduction r{};
@@ -228,7 +251,8 @@ template <typename R>
 // whichever reduction ax needs.
 template <unsigned Shift>
 BoundedSum fast(double ax) {
-  return reduce_then(
+  constexpr Functions functions = Shift == 0 ? Functions::sine : Functions::cosine;
+  return reduce_then<functions>(
       ax, [](const auto& r) { return evaluate(r, Shift); }, [ax] { return evaluate(reduce_in_words(ax), Shift); });
 }
 
@@ -343,7 +367,7 @@ BoundedSum fast_cosine(double x) { return with_sign(fast<1>(std::fabs(x)), false
 
 double sine(double x) {
   const double ax = std::fabs(x);
-  return reduce_then(
+  return reduce_then<Functions::sine>(
       ax,
       [x, ax](const auto& r) {
         if constexpr (is_unreduced<decltype(r)>) {
@@ -362,7 +386,7 @@ double sine(double x) {
 
 double cosine(double x) {
   const double ax = std::fabs(x);
-  return reduce_then(
+  return reduce_then<Functions::cosine>(
       ax,
       [x, ax](const auto& r) {
         if constexpr (is_unreduced<decltype(r)>) {
@@ -387,7 +411,7 @@ SineCosine<> sine_cosine(double x) {
   double s = 0;
   double c = 0;
   unsigned quadrant = 0;
-  const Pair outcome = reduce_then(
+  const Pair outcome = reduce_then<Functions::cosine>(
       ax,
       [ax, &s, &c, &quadrant](const auto& r) {
         if constexpr (is_unreduced<decltype(r)>) {
