@@ -186,12 +186,11 @@ double arctangent(double x) {
     return outside_range(x);
   }
   const double t = std::fabs(x);
-  const double sign = x / t;  // atan is odd
   double result = 0;
   if (!decide(t, result)) [[unlikely]] {
     return accurate_arctangent(x);
   }
-  return sign * result;
+  return (x / t) * result;  // atan is odd
 }
 
 BoundedSum fast_arctangent(double x) {
