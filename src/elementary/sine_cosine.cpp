@@ -14,8 +14,8 @@
 // sin(t + d), |A| <= 2 |y| (at j = 1) and |B d| <= |y|; for cos(t + d), whose
 // argument stays below 1.5 + 2^-11 (cos > 2^-3.9), |A| <= 1.007 |y|,
 // |B| <= 14.3 |y| and |B d| <= 2^-7.2 |y|. Both functions taken without
-// reduction beyond 1.5 (|sin| > 2^-2.9 up to 3, |cos| > 2^-3.6 from 1.65 to
-// 3) have |A| <= 1.0062 |y|, |B| <= 12.7 |y| and |B d| <= 2^-7.3 |y|: no
+// reduction beyond 1.5 (|sin| > 2^-2.9 up to 3, |cos| > 2^-3.7 from 1.65 to
+// 3) have |A| <= 1.007 |y|, |B| <= 12.7 |y| and |B d| <= 2^-7.3 |y|: no
 // term below is larger there than for cos(t + d), and there is no reduction.
 // - reduction: Cody-Waite with pi/2 in three parts leaves k times less than
 //   2^-125 (k < 2^15.4) and roundings below 2^-114 + 2^-106 |r|, so below
