@@ -1,4 +1,4 @@
-#include "answer.h"
+#include "console/answer.h"
 
 namespace coilcalc {
 

@@ -1,4 +1,4 @@
-#include "answer_history.h"
+#include "console/answer_history.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "answer.h"
+#include "console/answer.h"
 
 namespace coilcalc {
 

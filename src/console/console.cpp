@@ -1,11 +1,11 @@
-#include "console.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "console/platform.h"
 #include "numbers/format.h"
-#include "platform.h"
 
 namespace coilcalc {
 namespace {

@@ -12,8 +12,8 @@
 #include <span>
 #include <string_view>
 
-#include "answer.h"
-#include "line_editor.h"
+#include "console/answer.h"
+#include "console/line_editor.h"
 #include "numbers/format.h"
 #include "texts/texts.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "answer_history.h"
+#include "console/answer_history.h"
 #include "texts/texts.h"
 
 namespace coilcalc {

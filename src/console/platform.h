@@ -5,7 +5,7 @@
 // WebAssembly builds).
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 #include "texts/texts.h"
 
 namespace coilcalc::platform {

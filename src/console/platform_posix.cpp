@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "line_editor.h"
-#include "platform.h"
+#include "console/line_editor.h"
+#include "console/platform.h"
 
 namespace coilcalc::platform {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace coilcalc::platform {
 

@@ -5,7 +5,7 @@
 // standard streams are the console, the lines are typed with an editor of
 // the program's own, so that each question recalls its own earlier answers.
 
-#include "platform.h"
+#include "console/platform.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -40,7 +40,7 @@
 // band's first row), and by the rounding of e itself. e is taken from
 // t >= R, or from pi/2 > R among the reciprocals.
 
-#include "arctangent.h"
+#include "elementary/arctangent.h"
 
 #include <cmath>
 #include <cstdint>
@@ -51,7 +51,7 @@
 namespace coilcalc::elementary {
 namespace {
 
-#include "arctangent_tables.inc"
+#include "elementary/arctangent_tables.inc"
 
 using exact::binary64::infinity_bits;
 using exact::binary64::magnitude_mask;

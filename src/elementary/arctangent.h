@@ -7,7 +7,7 @@
 // than inexact (and underflow for the smallest arguments) is raised.
 #pragma once
 
-#include "double_double.h"
+#include "elementary/double_double.h"
 
 namespace coilcalc::elementary {
 

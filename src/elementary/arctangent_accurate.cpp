@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "arctangent.h"
+#include "elementary/arctangent.h"
+#include "elementary/fixed_point.h"
 #include "exact/bits.h"
 #include "exact/fields.h"
 #include "exact/unsigned.h"
-#include "fixed_point.h"
 
 namespace coilcalc::elementary {
 namespace {

@@ -49,18 +49,18 @@
 // within 2^-21.6 |y| of |y|: 2^-71.2 + 2^-74.6 < 2^-71 (1 - 2^-21.6), and
 // 2^-72.7 + 2^-75.7 < 2^-72.2 (1 - 2^-21.6).
 
-#include "sine_cosine.h"
+#include "elementary/sine_cosine.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-#include "double_double.h"
+#include "elementary/double_double.h"
+#include "elementary/fixed_point.h"
+#include "elementary/sine_cosine_reduction.h"
+#include "elementary/sine_cosine_tables.h"
 #include "exact/bits.h"
-#include "fixed_point.h"
-#include "sine_cosine_reduction.h"
-#include "sine_cosine_tables.h"
 
 namespace coilcalc::elementary {
 namespace {

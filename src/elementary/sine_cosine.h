@@ -3,7 +3,7 @@
 // the same bits.
 #pragma once
 
-#include "double_double.h"
+#include "elementary/double_double.h"
 
 namespace coilcalc::elementary {
 

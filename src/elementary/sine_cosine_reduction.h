@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "elementary/fixed_point.h"
+#include "elementary/sine_cosine_tables.h"
 #include "exact/bits.h"
 #include "exact/fields.h"
 #include "exact/unsigned.h"
-#include "fixed_point.h"
-#include "sine_cosine_tables.h"
 
 namespace coilcalc::elementary {
 

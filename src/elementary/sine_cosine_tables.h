@@ -5,6 +5,6 @@
 
 namespace coilcalc::elementary {
 
-#include "sine_cosine_tables.inc"
+#include "elementary/sine_cosine_tables.inc"
 
 }  // namespace coilcalc::elementary

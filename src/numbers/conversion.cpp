@@ -1,11 +1,11 @@
-#include "conversion.h"
+#include "numbers/conversion.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
-#include "extended80.h"
+#include "numbers/extended80.h"
 
 namespace coilcalc {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "extended80.h"
+#include "numbers/extended80.h"
 
 namespace coilcalc {
 

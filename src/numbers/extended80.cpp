@@ -1,4 +1,4 @@
-#include "extended80.h"
+#include "numbers/extended80.h"
 
 #include <array>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "format.h"
+#include "numbers/format.h"
 
 #include <array>
 #include <cstdint>

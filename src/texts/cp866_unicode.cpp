@@ -1,4 +1,4 @@
-#include "cp866_unicode.h"
+#include "texts/cp866_unicode.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "texts.h"
-#include "texts_conversion.h"
+#include "texts/texts.h"
+#include "texts/texts_conversion.h"
 
 namespace coilcalc {
 namespace {

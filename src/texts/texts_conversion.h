@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc {
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "cp866_unicode.h"
-#include "texts.h"
-#include "texts_conversion.h"
+#include "texts/cp866_unicode.h"
+#include "texts/texts.h"
+#include "texts/texts_conversion.h"
 
 namespace coilcalc {
 namespace {
