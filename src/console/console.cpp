@@ -68,7 +68,7 @@ void Output::write_with_numbers(std::span<const PaddedText> pieces, std::span<co
 }
 
 // Out of line: inlined into flush(), and so into write_with_numbers, it
-// makes the result lines save more registers, 4 instructions an iteration.
+// would make the result lines save more registers.
 [[gnu::noinline]] int write_all(WriteCall write, int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());

@@ -159,9 +159,8 @@ class LineReader {
       return read_edited_answer(question, prompt.view());
     }
     output_.write(prompt);
-    // A line that lies whole in the buffer, the common case, is read inline:
-    // about 90 instructions fewer an iteration of bench/session.sh (four
-    // answers) than out of line.
+    // A line that lies whole in the buffer, the common case, is read inline,
+    // with no call and no registers saved for it.
     const std::optional<InPlaceAnswer> in_place = answer_in_place({buffer_.data() + position_, end_ - position_});
     if (in_place) [[likely]] {
       position_ += in_place->used;

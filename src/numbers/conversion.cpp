@@ -93,9 +93,8 @@ std::int64_t exponent_part(const char* p, const char* end) {
   return negative ? -exponent : exponent;
 }
 
-// Inline in convert_decimal too, where the token then stays in registers:
-// about 70 instructions fewer an iteration of bench/session.sh (three
-// answers).
+// Inline in convert_decimal too, where the token then stays in registers
+// instead of going through memory.
 [[gnu::always_inline]] inline DecimalToken tokenize(std::string_view answer) {
   DecimalToken token;
   const char* const end = answer.data() + answer.size();

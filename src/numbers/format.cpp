@@ -79,8 +79,8 @@ constexpr std::array<std::array<char, 4>, table_size> point_and_decimals = [] {
 // The integer parts 0 to 999 as a result's text starts with them, for a
 // positive and for a negative value: " 7", "85", "107", "-7", "-85", "-107".
 // The space pads the shortest texts, " 0.000", to six characters. Entries
-// of eight bytes: the address is then a shift of the index, 12 instructions
-// an iteration of bench/session.sh fewer than with five-byte entries.
+// of eight bytes: the address is then a shift of the index, where five-byte
+// entries need a multiplication.
 struct alignas(8) IntegerText {
   std::array<char, 4> text;
   std::uint8_t size;
