@@ -17,6 +17,7 @@ LineReader standard_input(platform::standard_input, platform::read_call(platform
 }  // namespace
 
 int main() {
-  const Texts texts = platform::start(standard_input);
+  TextStorage text_storage;
+  const Texts texts = platform::start(standard_input, text_storage);
   return run_dialogue(standard_input, standard_output, standard_error, texts);
 }

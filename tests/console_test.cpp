@@ -362,8 +362,7 @@ TEST(LineReader, AnEditedLineIsTheAnswerByTheSameRules) {
     next_line = 0;
     auto output = std::make_unique<Output>(1, discard_write, unused_errors);
     auto reader = std::make_unique<LineReader>(0, fake_read, *output);
-    LineEditor editor(fake_read_line, fake_add_history, fake_clear_history);
-    reader->use_editor(&editor);
+    reader->use_editor(LineEditor(fake_read_line, fake_add_history, fake_clear_history));
     const std::optional<std::string> first = bytes_of(reader->ask(ask_r1, no_prompt));
     EXPECT_EQ(c.answer, first);
     if (first) {
@@ -379,8 +378,7 @@ TEST(LineReader, AsksTheEditorNoMoreOnceItEndedTheInput) {
   next_line = 0;
   auto output = std::make_unique<Output>(1, discard_write, unused_errors);
   auto reader = std::make_unique<LineReader>(0, fake_read, *output);
-  LineEditor editor(fake_read_line, fake_add_history, fake_clear_history);
-  reader->use_editor(&editor);
+  reader->use_editor(LineEditor(fake_read_line, fake_add_history, fake_clear_history));
   EXPECT_EQ(std::optional<std::string>("10"), bytes_of(reader->ask(ask_r1, no_prompt)));
   EXPECT_FALSE(reader->ask(ask_r2, no_prompt).has_value());
   edited_lines.push_back("7");  // what the editor would give if it were asked again

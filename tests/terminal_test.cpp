@@ -31,9 +31,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/line_editor.h"
+#include "console/platform_libedit.h"
 #include "cp866.h"
 #include "process.h"
+#include "texts/iconv_texts.h"
 #include "texts/texts.h"
 
 namespace coilcalc::testing {
@@ -763,34 +764,37 @@ TEST(TerminalName, AnyPathThatOpenTakesReopensTheTerminal) {
   for (const std::size_t length : {std::size_t{9}, std::size_t{255}, std::size_t{256}, std::size_t{PATH_MAX - 1}}) {
     SCOPED_TRACE(std::to_string(length) + " bytes");
     name_length = length;
-    std::FILE* const stream = reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, long_name_of_dev_null);
+    std::FILE* const stream = platform::reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, long_name_of_dev_null);
     EXPECT_NE(nullptr, stream);
     if (stream != nullptr) {
       std::fclose(stream);
     }
   }
-  EXPECT_EQ(nullptr, reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, no_name));
+  EXPECT_EQ(nullptr, platform::reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, no_name));
 }
 #endif
 
 TEST(TerminalTexts, ConvertIntoSetsThatHoldCyrillic) {
-  const auto utf8 = texts_in_charset("UTF-8");
+  TextStorage utf8_storage{};
+  TextStorage koi8_storage{};
+  TextStorage unused{};
+  const auto utf8 = texts_in_charset("UTF-8", utf8_storage);
   ASSERT_TRUE(utf8.has_value());
   EXPECT_EQ(P1, utf8->prompts[ask_r1]);
   EXPECT_EQ(P4, utf8->prompts[ask_coil_current]);
   EXPECT_EQ(" А, c фазой 90 град\n", utf8->l3[1]);
 
-  const auto koi8 = texts_in_charset("KOI8-R");
+  const auto koi8 = texts_in_charset("KOI8-R", koi8_storage);
   ASSERT_TRUE(koi8.has_value());
   EXPECT_EQ("\xF0\xCF\xD6\xC1\xCC\xD5\xCA\xD3\xD4\xC1 ", koi8->prompts[ask_r1].substr(0, 11));  // Пожалуйста
 
-  const auto cp866 = texts_in_charset("CP866");
+  const auto cp866 = texts_in_charset("CP866", unused);
   ASSERT_TRUE(cp866.has_value());
   EXPECT_EQ(cp866_texts().prompts[ask_continue], cp866->prompts[ask_continue]);
 
-  EXPECT_FALSE(texts_in_charset("ISO-8859-1").has_value());  // no Cyrillic letters
-  EXPECT_FALSE(texts_in_charset("ANSI_X3.4-1968").has_value());
-  EXPECT_FALSE(texts_in_charset("no such set").has_value());
+  EXPECT_FALSE(texts_in_charset("ISO-8859-1", unused).has_value());  // no Cyrillic letters
+  EXPECT_FALSE(texts_in_charset("ANSI_X3.4-1968", unused).has_value());
+  EXPECT_FALSE(texts_in_charset("no such set", unused).has_value());
 }
 
 }  // namespace

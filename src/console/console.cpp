@@ -8,13 +8,6 @@
 #include "numbers/format.h"
 
 namespace coilcalc {
-namespace {
-
-// Room for the longest prompt in any character set, zero-terminated for the
-// line editor.
-constexpr std::size_t prompt_capacity = 256;
-
-}  // namespace
 
 PaddedText::PaddedText(std::initializer_list<std::string_view> parts) {
   for (const std::string_view part : parts) {
@@ -125,7 +118,7 @@ LineReader::LineReader(int fd, ReadCall read_call, Output& output) noexcept
   }
 }
 
-void LineReader::use_editor(LineEditor* editor) { editor_ = editor; }
+void LineReader::use_editor(const LineEditor& editor) { editor_ = editor; }
 
 void LineReader::end_prompt_line_at_end_of_input() { end_prompt_line_ = true; }
 
@@ -144,8 +137,9 @@ std::optional<std::string_view> LineReader::read_edited_answer(Prompt question, 
     return no_answer();
   }
   output_.flush();
-  std::array<char, prompt_capacity> prompt_text{};
-  prompt.copy(prompt_text.data(), std::min(prompt.size(), prompt_text.size() - 1));
+  // The prompt zero-terminated, for the editor: it is a padded text's bytes.
+  std::array<char, PaddedText::capacity + 1> prompt_text{};
+  prompt.copy(prompt_text.data(), std::min(prompt.size(), PaddedText::capacity));
   char* const line = editor_->read_line(question, prompt_text.data());
   if (line == nullptr) {
     ended_ = true;

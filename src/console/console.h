@@ -155,7 +155,7 @@ class LineReader {
   // a 1A, a read error). The answer's bytes last until the next question:
   // where the line lies whole in the buffer they are read there, in place.
   std::optional<std::string_view> ask(Prompt question, const PaddedText& prompt) {
-    if (editor_ != nullptr) [[unlikely]] {
+    if (editor_) [[unlikely]] {
       return read_edited_answer(question, prompt.view());
     }
     output_.write(prompt);
@@ -172,7 +172,7 @@ class LineReader {
   // From now on answers are read through the line editor, which shows the
   // prompt itself and recalls each question's earlier answers. The editor's
   // lines follow the same rules as any other.
-  void use_editor(LineEditor* editor);
+  void use_editor(const LineEditor& editor);
 
   // From now on the end of input at a prompt ends the prompt's line, as on a
   // terminal, where the shell's next prompt would otherwise follow it on
@@ -190,7 +190,7 @@ class LineReader {
   int fd_;
   ReadCall read_call_;
   Output& output_;
-  LineEditor* editor_ = nullptr;
+  std::optional<LineEditor> editor_;
   bool ended_ = false;
   bool end_prompt_line_ = false;
   std::size_t position_ = 0;

@@ -25,8 +25,9 @@ WriteCall write_call(int fd) noexcept;
 
 // Sets the run up for what its standard streams are, once, before the
 // dialogue, and returns the texts for standard output: the code page 866
-// bytes, unless it is a terminal that shows other ones. On a terminal the
-// answers may then be read through the line editor.
-Texts start(LineReader& input);
+// bytes, unless it is a terminal that shows other ones, converted into
+// `storage`. On a terminal the answers may then be read through the line
+// editor.
+Texts start(LineReader& input, TextStorage& storage);
 
 }  // namespace coilcalc::platform

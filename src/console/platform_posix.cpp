@@ -1,13 +1,18 @@
 // The standard streams on Linux and other POSIX systems.
 
+#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-#include <cerrno>
-#include <csignal>
 
-#include "console/line_editor.h"
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <optional>
+
 #include "console/platform.h"
+#include "console/platform_libedit.h"
+#include "texts/iconv_texts.h"
 
 namespace coilcalc::platform {
 namespace {
@@ -115,6 +120,20 @@ void restore_terminal_on_signals() {
   }
 }
 
+// The texts in the character set of the locale (LC_CTYPE from the
+// environment), or in UTF-8, the default of current terminal emulators,
+// where the locale is C/POSIX or its set has no Cyrillic letters; LC_CTYPE
+// is then set to C.UTF-8, so that the line editor counts the columns of the
+// prompts right. A locale that cannot be set leaves C: the fallback.
+Texts terminal_texts(TextStorage& storage) {
+  static_cast<void>(std::setlocale(LC_CTYPE, ""));
+  if (const std::optional<Texts> texts = texts_in_charset(::nl_langinfo(CODESET), storage)) {
+    return *texts;
+  }
+  static_cast<void>(std::setlocale(LC_CTYPE, "C.UTF-8"));
+  return utf8_texts(storage);
+}
+
 }  // namespace
 
 ReadCall read_call(int /*fd*/) noexcept { return read_waiting; }
@@ -123,20 +142,20 @@ WriteCall write_call(int /*fd*/) noexcept { return write_waiting; }
 
 void end_run(int status) { ::_exit(status); }
 
-Texts start(LineReader& input) {
+Texts start(LineReader& input, TextStorage& storage) {
   // Files and pipes get the code page 866 bytes unchanged; a terminal gets
   // texts it can show, and answers typed with line editing.
   if (::isatty(STDOUT_FILENO) == 0) {
     return cp866_texts();
   }
-  const Texts texts = terminal_texts();  // first: it sets the locale the editor works in
-  if (::isatty(STDIN_FILENO) != 0) {
-    input.end_prompt_line_at_end_of_input();
+  const Texts texts = terminal_texts(storage);  // first: it sets the locale the editor works in
+  if (::isatty(STDIN_FILENO) == 0) {
+    return texts;
   }
-  LineEditor* const editor = load_line_editor();
-  if (editor != nullptr) {
+  input.end_prompt_line_at_end_of_input();
+  if (const std::optional<LineEditor> editor = load_line_editor()) {
     restore_terminal_on_signals();
-    input.use_editor(editor);
+    input.use_editor(*editor);
   }
   return texts;
 }

@@ -15,14 +15,15 @@ WriteCall write_call(int /*fd*/) noexcept { return ::write; }
 
 void end_run(int status) { ::_exit(status); }
 
-Texts start(LineReader& input) {
+Texts start(LineReader& input, TextStorage& storage) {
   if (::isatty(STDOUT_FILENO) == 0) {
     return cp866_texts();
   }
   if (::isatty(STDIN_FILENO) != 0) {
     input.end_prompt_line_at_end_of_input();
   }
-  return terminal_texts();
+  // Node's terminals read UTF-8; there is no iconv and no locale to ask.
+  return utf8_texts(storage);
 }
 
 }  // namespace coilcalc::platform

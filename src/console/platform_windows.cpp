@@ -220,7 +220,6 @@ struct ConsoleEditing {
 };
 
 std::optional<ConsoleEditing> editing;
-std::optional<LineEditor> console_editor;
 
 void forget_earlier_answers() { editing->earlier = AnswerHistory{}; }
 
@@ -300,13 +299,13 @@ char* read_typed_line(const char* prompt) {
 
 // The editor of a console that both standard streams are: each question
 // with its own earlier answers, kept by the line reader's editor.
-LineEditor* start_console_editor() {
+std::optional<LineEditor> start_console_editor() {
   if (!is_console(0) || !is_console(1) || ::GetConsoleMode(handle_of(0), &found_input_mode) == 0) {
-    return nullptr;
+    return std::nullopt;
   }
   static_cast<void>(::SetConsoleCtrlHandler(put_input_mode_back, TRUE));
   editing.emplace();
-  return &console_editor.emplace(read_typed_line, add_earlier_answer, forget_earlier_answers);
+  return LineEditor(read_typed_line, add_earlier_answer, forget_earlier_answers);
 }
 
 }  // namespace
@@ -317,12 +316,12 @@ WriteCall write_call(int fd) noexcept { return is_console(fd) ? write_console : 
 
 void end_run(int status) { ::_exit(status); }
 
-Texts start(LineReader& input) {
+Texts start(LineReader& input, TextStorage& /*storage*/) {
   // Everywhere the code page 866 texts: a console gets them as UTF-16 from
   // its write call.
   use_binary_streams();
-  if (LineEditor* const editor = start_console_editor()) {
-    input.use_editor(editor);
+  if (const std::optional<LineEditor> editor = start_console_editor()) {
+    input.use_editor(*editor);
   }
   return cp866_texts();
 }

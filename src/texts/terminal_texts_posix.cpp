@@ -1,23 +1,17 @@
-// The texts on a terminal, in the terminal's own character set.
+// The texts in a terminal's character set, converted by iconv.
+
+#include "texts/iconv_texts.h"
 
 #include <iconv.h>
-#include <langinfo.h>
-#include <strings.h>
-#include <algorithm>
-#include <cerrno>
-#include <clocale>
-#include <cstring>
-#include <initializer_list>
 
-#include "texts/texts.h"
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include "texts/texts_conversion.h"
 
 namespace coilcalc {
 namespace {
-
-// Room for every piece in a terminal's set, each with a zero byte after it:
-// a set that needs more fails to convert, and the UTF-8 texts serve.
-std::array<char, 4096> storage;
 
 class IconvEncoder {
  public:
@@ -33,18 +27,23 @@ class IconvEncoder {
   iconv_t converter_;
 };
 
-bool names(const char* charset, std::initializer_list<const char*> aliases) {
-  return std::ranges::any_of(aliases, [&](const char* alias) { return ::strcasecmp(charset, alias) == 0; });
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the set's name is one of these, in any case.
+bool names(std::string_view charset, std::initializer_list<std::string_view> aliases) {
+  return std::ranges::any_of(aliases, [&](std::string_view alias) {
+    return std::ranges::equal(charset, alias, [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+  });
 }
 
 }  // namespace
 
-std::optional<Texts> texts_in_charset(const char* charset) {
+std::optional<Texts> texts_in_charset(const char* charset, TextStorage& storage) {
   if (names(charset, {"CP866", "IBM866"})) {
     return cp866_texts();
   }
   if (names(charset, {"UTF-8", "UTF8"})) {
-    return utf8_texts();
+    return utf8_texts(storage);
   }
   const iconv_t converter = ::iconv_open(charset, "CP866");
   if (converter == reinterpret_cast<iconv_t>(-1)) {
@@ -57,17 +56,6 @@ std::optional<Texts> texts_in_charset(const char* charset) {
     return std::nullopt;
   }
   return texts;
-}
-
-Texts terminal_texts() {
-  // A locale that cannot be set leaves C, whose set holds no Cyrillic: the
-  // fallback below.
-  static_cast<void>(std::setlocale(LC_CTYPE, ""));
-  if (auto texts = texts_in_charset(::nl_langinfo(CODESET))) {
-    return *texts;
-  }
-  static_cast<void>(std::setlocale(LC_CTYPE, "C.UTF-8"));
-  return utf8_texts();
 }
 
 }  // namespace coilcalc

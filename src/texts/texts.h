@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 namespace coilcalc {
@@ -28,24 +27,14 @@ struct Texts {
 // The texts as code page 866 bytes.
 const Texts& cp866_texts();
 
-}  // namespace coilcalc
+// Room for the texts in another character set, each piece with a zero byte
+// after it, for the line editor. Texts converted into it view its bytes:
+// whoever asks for them keeps it as long as they are used.
+struct TextStorage {
+  std::array<char, 4096> bytes;
+};
 
-namespace coilcalc {
-
-// The texts in UTF-8, converted once; later calls replace the storage of
-// earlier ones.
-Texts utf8_texts();
-
-// The texts converted from code page 866 into `charset` (an iconv name), or
-// nothing when the set cannot hold them (no Cyrillic letters) or iconv does
-// not know it. Later calls replace the storage of earlier ones.
-std::optional<Texts> texts_in_charset(const char* charset);
-
-// The texts for a terminal, converted once: in the character set of the
-// locale (LC_CTYPE from the environment), or in UTF-8, the default of current
-// terminal emulators, where the locale is C/POSIX or its set has no Cyrillic
-// letters; LC_CTYPE is then set to C.UTF-8, so that the line editor counts
-// the columns of the prompts right.
-Texts terminal_texts();
+// The texts in UTF-8, the set of nearly every terminal.
+Texts utf8_texts(TextStorage& storage);
 
 }  // namespace coilcalc

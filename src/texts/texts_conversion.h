@@ -1,7 +1,6 @@
 // The texts in another character set, converted piece by piece.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -11,16 +10,16 @@ namespace coilcalc {
 
 // Converts every piece in place with `encode` (code page 866 bytes in, the
 // set's bytes out through `out`, at most `out_left` of them), each appended
-// to `storage` with a zero byte after it, for the line editor; false if a
-// piece cannot be converted or the storage is full.
-template <typename Encoder, std::size_t capacity>
-bool convert_texts(const Encoder& encode, std::array<char, capacity>& storage, Texts& texts) {
+// to `storage` with a zero byte after it; false if a piece cannot be
+// converted or the storage is full.
+template <typename Encoder>
+bool convert_texts(const Encoder& encode, TextStorage& storage, Texts& texts) {
   std::size_t used = 0;
   const auto convert = [&](auto& pieces) {
     for (auto& piece : pieces) {
-      char* const start = storage.data() + used;
+      char* const start = storage.bytes.data() + used;
       char* out = start;
-      std::size_t out_left = storage.size() - used - 1;
+      std::size_t out_left = storage.bytes.size() - used - 1;
       if (!encode(piece, out, out_left)) {
         return false;
       }

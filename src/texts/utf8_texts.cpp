@@ -2,7 +2,6 @@
 // must work where iconv's conversion modules are missing, and in builds
 // that have no iconv at all.
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -12,10 +11,6 @@
 
 namespace coilcalc {
 namespace {
-
-// Room for every piece: UTF-8 takes at most two bytes for each Russian
-// letter, three for any other character of code page 866.
-std::array<char, 4096> storage;
 
 bool encode_utf8(std::string_view piece, char*& out, std::size_t& out_left) {
   for (const char byte : piece) {
@@ -41,10 +36,12 @@ bool encode_utf8(std::string_view piece, char*& out, std::size_t& out_left) {
 
 }  // namespace
 
-Texts utf8_texts() {
+Texts utf8_texts(TextStorage& storage) {
   Texts texts = cp866_texts();
+  // The storage holds every piece: UTF-8 takes at most two bytes for each
+  // Russian letter, three for any other character of code page 866.
   const bool converted = convert_texts(encode_utf8, storage, texts);
-  static_cast<void>(converted);  // the storage holds every piece in UTF-8
+  static_cast<void>(converted);
   return texts;
 }
 
