@@ -7,7 +7,6 @@
 
 #include "console/platform.h"
 
-#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -130,15 +129,6 @@ ssize_t write_console(int fd, const void* buffer, std::size_t size) {
     return -1;
   }
   return static_cast<ssize_t>(written);
-}
-
-// Binary mode for the C runtime's standard streams: it then turns no line
-// feed into CR LF and ends no input at a 1A of its own, so the program's own
-// rules apply. Standard error is written through the runtime.
-void use_binary_streams() {
-  for (const int fd : {0, 1, 2}) {
-    static_cast<void>(::_setmode(fd, _O_BINARY));
-  }
 }
 
 // The console's screen as the line's view draws on it.
@@ -318,8 +308,8 @@ void end_run(int status) { ::_exit(status); }
 
 Texts start(LineReader& input, TextStorage& /*storage*/) {
   // Everywhere the code page 866 texts: a console gets them as UTF-16 from
-  // its write call.
-  use_binary_streams();
+  // its write call. The C runtime's text mode has no part in it: every
+  // stream is read and written through its handle.
   if (const std::optional<LineEditor> editor = start_console_editor()) {
     input.use_editor(*editor);
   }
