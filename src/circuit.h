@@ -5,7 +5,9 @@
 // and every phase is measured from the 0-degree axis.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 #include "watched.h"
 
@@ -34,6 +36,29 @@ struct CircuitResults {
   double fsg;         // fs in degrees
   double r2_current;  // current through R2, u01 / R2, in phase with the coil voltage, ampere
 };
+
+// The results under their names, in the order of the steps that give them:
+// for the faces that show every quantity.
+struct NamedResult {
+  std::string_view name;
+  double CircuitResults::*member;
+};
+inline constexpr std::array<NamedResult, 12> named_results = {{
+    {"ir", &CircuitResults::ir},
+    {"ia", &CircuitResults::ia},
+    {"ii", &CircuitResults::ii},
+    {"u2r", &CircuitResults::u2r},
+    {"f2", &CircuitResults::f2},
+    {"f22", &CircuitResults::f22},
+    {"Usr", &CircuitResults::Usr},
+    {"Usa", &CircuitResults::Usa},
+    {"Us", &CircuitResults::Us},
+    {"fs", &CircuitResults::fs},
+    {"fsg", &CircuitResults::fsg},
+    {"r2_current", &CircuitResults::r2_current},
+}};
+// Every result has its name.
+static_assert(sizeof(CircuitResults) == named_results.size() * sizeof(double));
 
 // What one iteration's computation gives: its results, unless it faulted;
 // the square-root messages due in their place (each "sqrt: DOMAIN error",

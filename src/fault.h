@@ -6,6 +6,8 @@
 // subnormal operands pass silently. Nothing here writes or ends anything.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +17,14 @@ enum class Condition { invalid, divide_by_zero, overflow };
 
 // The binary64 operations under the watch (watched.h).
 enum class Operation { add, subtract, multiply, divide, square_root };
+
+// The names of the conditions and of the operations, by their values: what
+// the page and its explanations call them.
+inline constexpr std::array<std::string_view, 3> condition_names = {"invalid", "divide_by_zero", "overflow"};
+inline constexpr std::array<std::string_view, 5> operation_names = {"add", "subtract", "multiply", "divide",
+                                                                    "square_root"};
+static_assert(condition_names.size() == static_cast<std::size_t>(Condition::overflow) + 1);
+static_assert(operation_names.size() == static_cast<std::size_t>(Operation::square_root) + 1);
 
 inline constexpr int exit_status = 3;
 

@@ -63,6 +63,18 @@ TEST(Circuit, PrintsTheWorkedExamples) {
   }
 }
 
+// The faces list the results by these names: each names its own member, in
+// the order the results are declared, which is the order of their steps.
+TEST(Circuit, NamesEveryResultOnceInTheOrderOfTheSteps) {
+  const CircuitResults results{};
+  const auto* const start = reinterpret_cast<const char*>(&results);
+  for (std::size_t i = 0; i < named_results.size(); ++i) {
+    SCOPED_TRACE(named_results[i].name);
+    const auto* const member = reinterpret_cast<const char*>(&(results.*named_results[i].member));
+    EXPECT_EQ(i * sizeof(double), static_cast<std::size_t>(member - start));
+  }
+}
+
 TEST(Circuit, PiIsFourTimesTheArctangentOfOne) { EXPECT_EQ(4 * std::atan(1.0), compute_pi()); }
 
 TEST(Circuit, NinetyDegreesPutsTheCoilCurrentAcross) {

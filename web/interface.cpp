@@ -9,23 +9,32 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "circuit.h"
 #include "console/answer.h"
+#include "dialogue.h"
+#include "fault.h"
 #include "numbers/conversion.h"
 #include "numbers/format.h"
 #include "texts/cp866_unicode.h"
+#include "texts/texts.h"
 
 namespace {
 
 using coilcalc::answer_capacity;
 
-// The five answers of an iteration, in the order of the page's fields.
-enum Field : int { field_r1, field_r2, field_voltage, field_current, field_angle, field_count };
+// The five answers of an iteration, numbered as the dialogue's prompts; the
+// page's fields by these numbers.
+constexpr int field_count = coilcalc::ask_continue;
+constexpr std::array<std::string_view, field_count> field_names = {"r1", "r2", "voltage", "current", "angle"};
 
 // One answer as the console reads it from a line of code page 866 bytes.
 struct AnswerReading {
@@ -40,8 +49,8 @@ struct AnswerReading {
 // them, then what the computation reported. After a fault only the
 // quantities of the steps before it hold values of the computation.
 struct IterationReport {
-  coilcalc::CircuitResults quantities;  // twelve doubles, ir first and r2_current last
-  double left;                          // the faulting operation's operands
+  double quantities[coilcalc::named_results.size()];  // in the order of list_quantities
+  double left;                                        // the faulting operation's operands
   double right;
   std::int32_t square_root_messages;
   std::int32_t faulted;  // 1 when the next four say which fault stopped it
@@ -50,10 +59,10 @@ struct IterationReport {
   std::int32_t operation;
 };
 
-// The page reads these at fixed offsets (core.js).
+// The page reads these at fixed offsets (core.js, LAYOUT).
 static_assert(offsetof(AnswerReading, line_size) == 8 && offsetof(AnswerReading, kept_size) == 12 &&
               offsetof(AnswerReading, overflow) == 16 && offsetof(AnswerReading, kept) == 20);
-static_assert(offsetof(IterationReport, quantities) == 0 && sizeof(coilcalc::CircuitResults) == 96 &&
+static_assert(offsetof(IterationReport, quantities) == 0 && sizeof(IterationReport::quantities) == 96 &&
               offsetof(IterationReport, left) == 96 && offsetof(IterationReport, right) == 104 &&
               offsetof(IterationReport, square_root_messages) == 112 && offsetof(IterationReport, faulted) == 116 &&
               offsetof(IterationReport, condition) == 120 && offsetof(IterationReport, step) == 124 &&
@@ -65,6 +74,7 @@ double inputs[field_count];
 AnswerReading reading;
 IterationReport report;
 char formatted[coilcalc::fixed3_capacity + 1];
+std::string name_list;  // the last list of names asked for
 
 std::string_view typed_bytes(std::size_t units) {
   bytes.resize(units);
@@ -74,7 +84,9 @@ std::string_view typed_bytes(std::size_t units) {
 const IterationReport* report_of(const coilcalc::CircuitInputs& in) {
   const coilcalc::Computation computation = coilcalc::compute(in);
   report = {};
-  report.quantities = computation.results;
+  for (std::size_t i = 0; i < coilcalc::named_results.size(); ++i) {
+    report.quantities[i] = computation.results.*coilcalc::named_results[i].member;
+  }
   report.square_root_messages = computation.square_root_messages;
   if (computation.fault) {
     const coilcalc::Fault& fault = *computation.fault;
@@ -88,9 +100,35 @@ const IterationReport* report_of(const coilcalc::CircuitInputs& in) {
   return &report;
 }
 
+// Each name followed by a zero byte, and one more after the last.
+std::string joined(std::span<const std::string_view> names) {
+  std::string list;
+  for (const std::string_view name : names) {
+    list.append(name);
+    list.push_back('\0');
+  }
+  list.push_back('\0');
+  return list;
+}
+
+std::vector<std::string_view> field_names_of(std::span<const coilcalc::Prompt> prompts) {
+  std::vector<std::string_view> names;
+  for (const coilcalc::Prompt prompt : prompts) {
+    names.push_back(field_names[prompt]);
+  }
+  return names;
+}
+
+// Keeps the list for the page to read.
+const char* for_the_page(std::string list) {
+  name_list = std::move(list);
+  return name_list.data();
+}
+
 coilcalc::CircuitInputs entered(double angle) {
   static const double p = coilcalc::compute_pi();
-  return {inputs[field_r1], inputs[field_r2], p, inputs[field_voltage], inputs[field_current], angle};
+  return {inputs[coilcalc::ask_r1],           inputs[coilcalc::ask_r2],           p,
+          inputs[coilcalc::ask_coil_voltage], inputs[coilcalc::ask_coil_current], angle};
 }
 
 }  // namespace
@@ -127,10 +165,51 @@ EMSCRIPTEN_KEEPALIVE const AnswerReading* coilcalc_read_answer(int field, std::s
 }
 
 // One iteration with the answers read last.
-EMSCRIPTEN_KEEPALIVE const IterationReport* coilcalc_compute() { return report_of(entered(inputs[field_angle])); }
+EMSCRIPTEN_KEEPALIVE const IterationReport* coilcalc_compute() {
+  return report_of(entered(inputs[coilcalc::ask_angle]));
+}
 
 // The same at another angle, in whole degrees: the page's sweep.
 EMSCRIPTEN_KEEPALIVE const IterationReport* coilcalc_compute_at(int degrees) { return report_of(entered(degrees)); }
+
+// The lists of names that the page reads here rather than keeping copies of
+// the core's orders: what each number it gets means, and the order in which
+// the dialogue takes the answers' values, which decides the answer whose
+// overflow stops a run. Each name is followed by a zero byte, and the list
+// by one more; it lasts until the next list is asked for.
+
+// The fields, by their numbers.
+EMSCRIPTEN_KEEPALIVE const char* coilcalc_field_names() { return for_the_page(joined(field_names)); }
+
+// An iteration's quantities, in the order IterationReport holds them.
+EMSCRIPTEN_KEEPALIVE const char* coilcalc_quantity_names() {
+  std::vector<std::string_view> quantities;
+  for (const coilcalc::NamedResult& result : coilcalc::named_results) {
+    quantities.push_back(result.name);
+  }
+  return for_the_page(joined(quantities));
+}
+
+// The fault conditions and the watched operations, by their numbers.
+EMSCRIPTEN_KEEPALIVE const char* coilcalc_condition_names() {
+  return for_the_page(joined(coilcalc::fault::condition_names));
+}
+EMSCRIPTEN_KEEPALIVE const char* coilcalc_operation_names() {
+  return for_the_page(joined(coilcalc::fault::operation_names));
+}
+
+// The fields in the order the dialogue takes their values: in a new run R1
+// and R2 first, each as soon as it is read, then the coil's three; in a
+// continued run (`continued` 1) the coil's three only.
+EMSCRIPTEN_KEEPALIVE const char* coilcalc_conversion_order(int continued) {
+  std::vector<std::string_view> order;
+  if (continued == 0) {
+    order = field_names_of(coilcalc::resistor_conversion_order);
+  }
+  const std::vector<std::string_view> coil = field_names_of(coilcalc::coil_conversion_order);
+  order.insert(order.end(), coil.begin(), coil.end());
+  return for_the_page(joined(order));
+}
 
 // "%6.3f" of the double at this address, zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* coilcalc_format(const double* x) {

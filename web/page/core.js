@@ -5,14 +5,25 @@
 
 import { createInstance } from "./program.js";
 
-// The order of the page's fields, as the interface numbers them.
+// The page's fields, by the ids of their elements; the interface numbers
+// them in the same order (checked when the core starts).
 export const FIELDS = ["r1", "r2", "voltage", "current", "angle"];
 
-// The named quantities of an iteration, in the order of their steps.
-export const QUANTITIES = ["ir", "ia", "ii", "u2r", "f2", "f22", "Usr", "Usa", "Us", "fs", "fsg", "r2_current"];
-
-export const CONDITIONS = ["invalid", "divide_by_zero", "overflow"];
-export const OPERATIONS = ["add", "subtract", "multiply", "divide", "square_root"];
+// Where the interface's structures hold their members, in bytes (pinned by
+// static_assert in web/interface.cpp).
+const LAYOUT = {
+  reading: { value: 0, lineSize: 8, keptSize: 12, overflow: 16, kept: 20 },
+  report: {
+    quantities: 0,
+    left: 96,
+    right: 104,
+    squareRootMessages: 112,
+    faulted: 116,
+    condition: 120,
+    step: 124,
+    operation: 128,
+  },
+};
 
 const cp866 = new TextDecoder("ibm866");
 
@@ -34,6 +45,18 @@ export function spelled(value) {
 export class Core {
   constructor(module) {
     this.module = module;
+    // What the numbers the core returns mean, in its own order.
+    this.quantities = this.names(module._coilcalc_quantity_names());
+    this.conditions = this.names(module._coilcalc_condition_names());
+    this.operations = this.names(module._coilcalc_operation_names());
+    this.conversions = {
+      newRun: this.names(module._coilcalc_conversion_order(0)),
+      continuedRun: this.names(module._coilcalc_conversion_order(1)),
+    };
+    const fields = this.names(module._coilcalc_field_names());
+    if (fields.join() !== FIELDS.join()) {
+      throw new Error(`the core numbers the fields ${fields.join(", ")}`);
+    }
   }
 
   // The page's streams are never used here: nothing the interface calls
@@ -61,13 +84,38 @@ export class Core {
   }
 
   format(address) {
-    const text = this.module._coilcalc_format(address);
+    return this.text(this.module._coilcalc_format(address));
+  }
+
+  // The zero-terminated text at this address.
+  text(address) {
+    return cp866.decode(this.module.HEAPU8.subarray(address, this.end(address)));
+  }
+
+  // The address of the zero byte that ends the text at this address.
+  end(address) {
     const bytes = this.module.HEAPU8;
-    let end = text;
+    let end = address;
     while (bytes[end] !== 0) {
       ++end;
     }
-    return cp866.decode(bytes.subarray(text, end));
+    return end;
+  }
+
+  // The names of a list at this address, each zero-terminated, the list
+  // ended by an empty one.
+  names(address) {
+    const names = [];
+    for (let at = address; this.module.HEAPU8[at] !== 0; at = this.end(at) + 1) {
+      names.push(this.text(at));
+    }
+    return names;
+  }
+
+  // The fields in the order the console takes their values, which decides
+  // the answer whose overflow stops it: of a new run, or of a continued one.
+  conversionOrder(continuing) {
+    return continuing ? this.conversions.continuedRun : this.conversions.newRun;
   }
 
   writeText(text) {
@@ -93,13 +141,14 @@ export class Core {
   readAnswer(field, text) {
     const at = this.module._coilcalc_read_answer(FIELDS.indexOf(field), this.writeText(text));
     const view = this.view();
-    const keptSize = view.getUint32(at + 12, true);
+    const { value, lineSize, keptSize, overflow, kept } = LAYOUT.reading;
+    const size = view.getUint32(at + keptSize, true);
     return {
-      value: this.double(at),
-      lineSize: view.getUint32(at + 8, true),
-      keptSize,
-      kept: cp866.decode(this.module.HEAPU8.subarray(at + 20, at + 20 + keptSize)),
-      overflow: view.getUint32(at + 16, true) !== 0,
+      value: this.double(at + value),
+      lineSize: view.getUint32(at + lineSize, true),
+      keptSize: size,
+      kept: cp866.decode(this.module.HEAPU8.subarray(at + kept, at + kept + size)),
+      overflow: view.getUint32(at + overflow, true) !== 0,
     };
   }
 
@@ -108,18 +157,19 @@ export class Core {
   compute(degrees) {
     const at = degrees === undefined ? this.module._coilcalc_compute() : this.module._coilcalc_compute_at(degrees);
     const view = this.view();
+    const place = LAYOUT.report;
     const quantities = {};
-    QUANTITIES.forEach((name, i) => {
-      quantities[name] = this.double(at + 8 * i);
+    this.quantities.forEach((name, i) => {
+      quantities[name] = this.double(at + place.quantities + 8 * i);
     });
-    const report = { quantities, squareRootMessages: view.getInt32(at + 112, true), fault: null };
-    if (view.getInt32(at + 116, true) !== 0) {
+    const report = { quantities, squareRootMessages: view.getInt32(at + place.squareRootMessages, true), fault: null };
+    if (view.getInt32(at + place.faulted, true) !== 0) {
       report.fault = {
-        condition: CONDITIONS[view.getInt32(at + 120, true)],
-        step: view.getInt32(at + 124, true),
-        operation: OPERATIONS[view.getInt32(at + 128, true)],
-        left: this.double(at + 96),
-        right: this.double(at + 104),
+        condition: this.conditions[view.getInt32(at + place.condition, true)],
+        step: view.getInt32(at + place.step, true),
+        operation: this.operations[view.getInt32(at + place.operation, true)],
+        left: this.double(at + place.left),
+        right: this.double(at + place.right),
       };
     }
     return report;

@@ -27,9 +27,6 @@ const linkStatus = byId("link-status");
 
 // The answer that asks the console for another iteration.
 const CONTINUE = "1";
-// The order in which the console converts the answers of a new run; a
-// continued run converts only the coil's three, in the same order.
-const CONVERSION_ORDER = ["r1", "r2", "voltage", "angle", "current"];
 // The address's names of the answers: #r1=10&r2=450&u=100&i=1&f=60.
 const LINK_NAMES = { r1: "r1", r2: "r2", voltage: "u", current: "i", angle: "f" };
 
@@ -152,7 +149,7 @@ async function calculate() {
   }
 
   const readings = readAll();
-  const order = continuing ? CONVERSION_ORDER.slice(2) : CONVERSION_ORDER;
+  const order = core.conversionOrder(continuing);
   // An answer that overflows stops the console before the first step.
   const convertedAll = !order.some((id) => readings[id].overflow);
   const report = core.compute();

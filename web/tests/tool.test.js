@@ -114,6 +114,9 @@ const FAULTS = [
     kind: "Переполнение на шаге 3:", formula: "Шаг 3: ii = √(ir·ir + ia·ia).", change: ["current", "voltage", "r2"] },
   { answers: ["10", "450", "100", "1", "2e4932"], lines: "Floating point error: Overflow.",
     kind: "Переполнение при чтении ответа: угол между током и напряжением.", change: ["angle"] },
+  // The console takes the angle's value before the current's.
+  { answers: ["10", "450", "100", "2e4932", "2e4932"], lines: "Floating point error: Overflow.",
+    kind: "Переполнение при чтении ответа: угол между током и напряжением.", change: ["angle"] },
 ];
 
 test("a fault is explained beside the console's lines, and the fields keep what was typed", async () => {
