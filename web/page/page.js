@@ -168,7 +168,7 @@ async function calculate() {
     why = "ввод закончился";
   }
   // The steps up to a fault, or none where the run ended before them.
-  fillSteps(steps, convertedAll && (done.status === 0 || report.fault !== null) ? report : null);
+  fillSteps(steps, convertedAll && (done.status === 0 || report.fault !== null) ? report : null, core.quantities);
   // Without a reason, a report that draws nothing has values that are not
   // finite, which the diagram says itself.
   const drawn = done.status === 0 && report.fault === null ? report : null;
@@ -189,7 +189,7 @@ function restart() {
   faultBox.replaceChildren();
   markFields([]);
   transcript.replaceChildren();
-  fillSteps(steps, null);
+  fillSteps(steps, null, core?.quantities ?? []);
   drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), null, null, "нет результатов этой итерации");
   chart.clear();
   sweep = [];
@@ -283,12 +283,12 @@ window.addEventListener("hashchange", () => {
   }
 });
 
-fillSteps(steps, null);
 drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), null, null, "нет результатов этой итерации");
 loading.then(() => {
   if (core === null) {
     return;
   }
+  fillSteps(steps, null, core.quantities);
   if (fillFromLink()) {
     requestCalculation();
   } else {

@@ -5,28 +5,27 @@
 import { spelled } from "./core.js";
 import { ANSWERS } from "./answers.js";
 
-// Each step: the quantity it gives, what that means, its unit, its formula,
-// and the answers the step's operations take in, for "which answer to
-// change".
-const STEPS = [
-  { name: "ir", meaning: "ток цепи, составляющая вдоль напряжения катушки", unit: "А",
+// The words of each step, by the quantity it gives (the core's names, in
+// the order of the steps: Core.quantities): what that means, its unit and
+// its formula.
+const STEP_TEXTS = {
+  ir: { meaning: "ток цепи, составляющая вдоль напряжения катушки", unit: "А",
     formula: "ir = sin((90 − ff1)·p/180)·ik1 + u01/R2" },
-  { name: "ia", meaning: "ток цепи, составляющая поперёк напряжения катушки", unit: "А",
+  ia: { meaning: "ток цепи, составляющая поперёк напряжения катушки", unit: "А",
     formula: "ia = cos((90 − ff1)·p/180)·ik1" },
-  { name: "ii", meaning: "ток цепи", unit: "А", formula: "ii = √(ir·ir + ia·ia)" },
-  { name: "u2r", meaning: "напряжение на R1", unit: "В", formula: "u2r = √(ir·ir + ia·ia)·R1" },
-  { name: "f2", meaning: "фаза тока цепи и напряжения на R1", unit: "рад", formula: "f2 = arctg(ir/ia)" },
-  { name: "f22", meaning: "фаза тока цепи и напряжения на R1", unit: "град", formula: "f22 = f2·180/p" },
-  { name: "Usr", meaning: "напряжение на входе, составляющая вдоль напряжения катушки", unit: "В",
+  ii: { meaning: "ток цепи", unit: "А", formula: "ii = √(ir·ir + ia·ia)" },
+  u2r: { meaning: "напряжение на R1", unit: "В", formula: "u2r = √(ir·ir + ia·ia)·R1" },
+  f2: { meaning: "фаза тока цепи и напряжения на R1", unit: "рад", formula: "f2 = arctg(ir/ia)" },
+  f22: { meaning: "фаза тока цепи и напряжения на R1", unit: "град", formula: "f22 = f2·180/p" },
+  Usr: { meaning: "напряжение на входе, составляющая вдоль напряжения катушки", unit: "В",
     formula: "Usr = sin(f2)·u2r + u01" },
-  { name: "Usa", meaning: "напряжение на входе, составляющая поперёк напряжения катушки", unit: "В",
+  Usa: { meaning: "напряжение на входе, составляющая поперёк напряжения катушки", unit: "В",
     formula: "Usa = cos(f2)·u2r" },
-  { name: "Us", meaning: "напряжение на входе цепи", unit: "В", formula: "Us = √(Usr·Usr + Usa·Usa)" },
-  { name: "fs", meaning: "фаза напряжения на входе", unit: "рад", formula: "fs = arctg(Usr/Usa)" },
-  { name: "fsg", meaning: "фаза напряжения на входе", unit: "град", formula: "fsg = fs·180/p" },
-  { name: "r2_current", label: "u01/R2", meaning: "ток через R2, в фазе с напряжением катушки", unit: "А",
-    formula: "u01/R2" },
-];
+  Us: { meaning: "напряжение на входе цепи", unit: "В", formula: "Us = √(Usr·Usr + Usa·Usa)" },
+  fs: { meaning: "фаза напряжения на входе", unit: "рад", formula: "fs = arctg(Usr/Usa)" },
+  fsg: { meaning: "фаза напряжения на входе", unit: "град", formula: "fsg = fs·180/p" },
+  r2_current: { label: "u01/R2", meaning: "ток через R2, в фазе с напряжением катушки", unit: "А", formula: "u01/R2" },
+};
 
 // The names of the inputs in the formulas, and the fields they come from.
 const INPUTS = { R1: "r1", R2: "r2", u01: "voltage", ik1: "current", ff1: "angle" };
@@ -39,6 +38,10 @@ export const KINDS = {
 
 const SIGNS = { add: "+", subtract: "−", multiply: "·", divide: "/" };
 
+// The names of a report's quantities in the order of their steps: the
+// core's order, in which Core.compute() puts them into the report.
+const stepOrder = (report) => Object.keys(report.quantities);
+
 function cell(row, text, header = false) {
   const node = document.createElement(header ? "th" : "td");
   if (header) {
@@ -50,16 +53,18 @@ function cell(row, text, header = false) {
 }
 
 // Fills the table from an iteration's report: the quantities of the steps
-// before a fault, the fault's step marked, nothing after it.
-export function fillSteps(tbody, report) {
+// before a fault, the fault's step marked, nothing after it. `quantities`
+// are the core's names of them, in the order of their steps.
+export function fillSteps(tbody, report, quantities) {
   tbody.replaceChildren();
   const stop = report?.fault?.step ?? Infinity;
-  STEPS.forEach((step, i) => {
+  quantities.forEach((name, i) => {
+    const step = STEP_TEXTS[name];
     const number = i + 1;
     const row = document.createElement("tr");
-    row.dataset.quantity = step.name;
+    row.dataset.quantity = name;
     cell(row, String(number));
-    cell(row, step.label ?? step.name, true);
+    cell(row, step.label ?? name, true);
     cell(row, step.meaning);
     cell(row, step.unit);
     const value = cell(row, "");
@@ -70,7 +75,7 @@ export function fillSteps(tbody, report) {
       value.textContent = `остановка: ${KINDS[report.fault.condition].toLowerCase()}`;
       row.classList.add("faulted");
     } else {
-      value.textContent = spelled(report.quantities[step.name]);
+      value.textContent = spelled(report.quantities[name]);
     }
     tbody.append(row);
   });
@@ -146,16 +151,17 @@ function paragraph(text, className) {
 // The values that went into a step: the answers its formula names, and the
 // quantities of the steps before it.
 function stepInputs(step, report, values) {
-  const formula = STEPS[step - 1].formula.split("=").pop();
+  const quantities = stepOrder(report);
+  const formula = STEP_TEXTS[quantities[step - 1]].formula.split("=").pop();
   const known = [];
   for (const [name, field] of Object.entries(INPUTS)) {
     if (new RegExp(`\\b${name}\\b`).test(formula)) {
       known.push(`${name} = ${spelled(values[field])}`);
     }
   }
-  STEPS.slice(0, step - 1).forEach((earlier) => {
-    if (new RegExp(`\\b${earlier.name}\\b`).test(formula)) {
-      known.push(`${earlier.name} = ${spelled(report.quantities[earlier.name])}`);
+  quantities.slice(0, step - 1).forEach((earlier) => {
+    if (new RegExp(`\\b${earlier}\\b`).test(formula)) {
+      known.push(`${earlier} = ${spelled(report.quantities[earlier])}`);
     }
   });
   return known.join(", ");
@@ -185,7 +191,7 @@ export function explainFault(readings, report, order) {
     fields,
     nodes: [
       paragraph(`${KINDS[fault.condition]} на шаге ${fault.step}: ${cause(fault)}.`, "kind"),
-      paragraph(`Шаг ${fault.step}: ${STEPS[fault.step - 1].formula}.`, "formula"),
+      paragraph(`Шаг ${fault.step}: ${STEP_TEXTS[stepOrder(report)[fault.step - 1]].formula}.`, "formula"),
       paragraph(`Операция: ${operationText(fault)}; значения шага: ${stepInputs(fault.step, report, values)}.`),
       paragraph(`Измените ответ: ${fields.map((field) => ANSWERS[field].name).join(" или ")}.`, "advice"),
     ],
