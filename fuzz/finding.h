@@ -1,7 +1,7 @@
 // How a fuzz target reports a broken property: the message goes to standard
-// error and to the sanitizers' report file, which stays open when libFuzzer
-// runs with -close_fd_mask=2 (the dialogue writes the square-root message to
-// standard error); abort() then makes libFuzzer keep the input.
+// error and to the sanitizers' report file, which stays open even when
+// libFuzzer runs with -close_fd_mask=2; abort() then makes libFuzzer keep
+// the input.
 #pragma once
 
 #include <sanitizer/common_interface_defs.h>
