@@ -1,4 +1,4 @@
-#include "edited_line.h"
+#include "console/edited_line.h"
 
 #include <algorithm>
 

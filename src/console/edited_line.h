@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "answer_history.h"
-#include "keys.h"
+#include "console/answer_history.h"
+#include "console/keys.h"
 
 namespace coilcalc {
 

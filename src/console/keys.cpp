@@ -1,4 +1,4 @@
-#include "keys.h"
+#include "console/keys.h"
 
 namespace coilcalc {
 

@@ -1,4 +1,4 @@
-#include "line_view.h"
+#include "console/line_view.h"
 
 namespace coilcalc {
 namespace {

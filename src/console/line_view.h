@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "edited_line.h"
+#include "console/edited_line.h"
 
 namespace coilcalc {
 

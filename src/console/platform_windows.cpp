@@ -17,11 +17,11 @@
 #include <optional>
 #include <string_view>
 
-#include "answer_history.h"
-#include "edited_line.h"
-#include "keys.h"
-#include "line_editor.h"
-#include "line_view.h"
+#include "console/answer_history.h"
+#include "console/edited_line.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/line_view.h"
 #include "texts/cp866_unicode.h"
 
 namespace coilcalc::platform {
