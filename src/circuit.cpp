@@ -1,5 +1,9 @@
 #include "circuit.h"
 
+#include <array>
+#include <cmath>
+
+#include "traced.h"
 #include "watched_functions.h"
 
 namespace coilcalc {
@@ -82,9 +86,15 @@ bool all_finite(const Evaluation<double>& e) {
   return sum == 0;
 }
 
+using tracing::Trace;
+using tracing::Traced;
+
+double plain(double x) { return x; }
+double plain(Traced x) { return x.number.value; }
+
 template <typename Number>
 CircuitResults results_of(const Evaluation<Number>& e) {
-  const auto v = [](Number x) { return watched::value_of(x); };
+  const auto v = [](Number x) { return plain(x); };
   return {v(e.ir),  v(e.ia),  v(e.ii), v(e.u2r), v(e.f2),  v(e.f22),
           v(e.Usr), v(e.Usa), v(e.Us), v(e.fs),  v(e.fsg), v(e.r2_current)};
 }
@@ -94,11 +104,15 @@ CircuitResults results_of(const Evaluation<Number>& e) {
 // Out of line: taken only by iterations with a value that is not finite on
 // the way.
 [[gnu::noinline]] Computation compute_watched(const CircuitInputs& in) {
-  Watch watch;
-  const auto w = [&watch](double x) { return Watched{x, &watch}; };
-  const Evaluation<Watched> e = evaluate(w(in.R1), w(in.R2), w(in.p), w(in.u01), w(in.ik1), w(in.ff1),
-                                         [&watch](int step) { watch.enter_step(step); });
-  return {results_of(e), watch.square_root_messages(), watch.fault()};
+  Trace trace;
+  const auto answer = [&trace](double x, Input input) {
+    return Traced{{x, &trace.watch}, input_bit(input), input_bit(input), &trace};
+  };
+  const Traced p{{in.p, &trace.watch}, 0, 0, &trace};
+  const Evaluation<Traced> e = evaluate(
+      answer(in.R1, Input::R1), answer(in.R2, Input::R2), p, answer(in.u01, Input::u01), answer(in.ik1, Input::ik1),
+      answer(in.ff1, Input::ff1), [&trace](int step) { trace.watch.enter_step(step); });
+  return {results_of(e), trace.watch.square_root_messages(), trace.watch.fault(), trace.answers_to_change};
 }
 
 double compute_pi() { return 4 * arctangent(1.0); }
@@ -106,9 +120,74 @@ double compute_pi() { return 4 * arctangent(1.0); }
 Computation compute(const CircuitInputs& in) {
   const Evaluation<double> e = evaluate(in.R1, in.R2, in.p, in.u01, in.ik1, in.ff1, [](int /*step*/) {});
   if (all_finite(e)) [[likely]] {
-    return {results_of(e), 0, std::nullopt};
+    return {results_of(e), 0, std::nullopt, 0};
   }
   return compute_watched(in);
+}
+
+namespace {
+
+// What each step's formula reads, in the order it names them.
+using Q = Quantity;
+constexpr std::array<Q, 4> step1 = {Q::ik1, Q::ff1, Q::u01, Q::R2};
+constexpr std::array<Q, 2> step2 = {Q::ik1, Q::ff1};
+constexpr std::array<Q, 2> step3 = {Q::ir, Q::ia};
+constexpr std::array<Q, 3> step4 = {Q::R1, Q::ir, Q::ia};
+constexpr std::array<Q, 2> step5 = {Q::ir, Q::ia};
+constexpr std::array<Q, 1> step6 = {Q::f2};
+constexpr std::array<Q, 3> step7 = {Q::u2r, Q::f2, Q::u01};
+constexpr std::array<Q, 2> step8 = {Q::u2r, Q::f2};
+constexpr std::array<Q, 2> step9 = {Q::Usr, Q::Usa};
+constexpr std::array<Q, 2> step10 = {Q::Usr, Q::Usa};
+constexpr std::array<Q, 1> step11 = {Q::fs};
+constexpr std::array<Q, 2> step12 = {Q::u01, Q::R2};
+constexpr std::array<std::span<const Q>, 12> operands_of_steps = {step1, step2, step3, step4,  step5,  step6,
+                                                                  step7, step8, step9, step10, step11, step12};
+
+}  // namespace
+
+std::span<const Quantity> step_operands(int step) {
+  return step >= 1 && step <= 12 ? operands_of_steps[static_cast<std::size_t>(step - 1)] : std::span<const Q>{};
+}
+
+double value_of(Quantity quantity, const CircuitInputs& in, const CircuitResults& r) {
+  switch (quantity) {
+    case Q::R1:
+      return in.R1;
+    case Q::R2:
+      return in.R2;
+    case Q::u01:
+      return in.u01;
+    case Q::ik1:
+      return in.ik1;
+    case Q::ff1:
+      return in.ff1;
+    case Q::ir:
+      return r.ir;
+    case Q::ia:
+      return r.ia;
+    case Q::ii:
+      return r.ii;
+    case Q::u2r:
+      return r.u2r;
+    case Q::f2:
+      return r.f2;
+    case Q::f22:
+      return r.f22;
+    case Q::Usr:
+      return r.Usr;
+    case Q::Usa:
+      return r.Usa;
+    case Q::Us:
+      return r.Us;
+    case Q::fs:
+      return r.fs;
+    case Q::fsg:
+      return r.fsg;
+    case Q::r2_current:
+      break;
+  }
+  return r.r2_current;
 }
 
 }  // namespace coilcalc

@@ -6,12 +6,22 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "watched.h"
 
 namespace coilcalc {
+
+// The five answers of an iteration, in the order the dialogue asks them.
+enum class Input : unsigned char { R1, R2, u01, ik1, ff1 };
+inline constexpr int input_count = 5;
+
+// A set of answers, one bit for each.
+using InputSet = std::uint8_t;
+constexpr InputSet input_bit(Input input) { return static_cast<InputSet>(1U << static_cast<unsigned>(input)); }
 
 struct CircuitInputs {
   double R1;   // series resistance, ohm
@@ -62,12 +72,41 @@ static_assert(sizeof(CircuitResults) == named_results.size() * sizeof(double));
 
 // What one iteration's computation gives: its results, unless it faulted;
 // the square-root messages due in their place (each "sqrt: DOMAIN error",
-// written before the result lines or the fault); and the first fault.
+// written before the result lines or the fault); and the first fault, with
+// the answers to change for it.
 struct Computation {
-  CircuitResults results;
+  CircuitResults results;  // after a fault, those of the steps before it
   int square_root_messages = 0;
   std::optional<Fault> fault;
+  // The answers whose values made the faulting operation fault: those that
+  // made a divisor zero, the infinite or zero operands of an invalid
+  // operation, and for an overflow the operands that made the result large
+  // (a factor beyond 1, a divisor below it, a dividend beyond it).
+  InputSet answers_to_change = 0;
 };
+
+// The named quantities a step's formula reads, for its explanation.
+enum class Quantity : unsigned char {
+  R1,
+  R2,
+  u01,
+  ik1,
+  ff1,
+  ir,
+  ia,
+  ii,
+  u2r,
+  f2,
+  f22,
+  Usr,
+  Usa,
+  Us,
+  fs,
+  fsg,
+  r2_current
+};
+std::span<const Quantity> step_operands(int step);
+double value_of(Quantity quantity, const CircuitInputs& in, const CircuitResults& results);
 
 // pi as the dialogue computes it once: 4 * arctangent(1), which cannot fault.
 double compute_pi();

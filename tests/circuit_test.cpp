@@ -102,14 +102,27 @@ struct FaultCase {
   double R1, R2, u01, ik1, ff1;
   Fault fault;  // the operands where they are exact; 0 where the case leaves them out
   bool check_operands;
+  const char* answers_to_change;  // of R1, R2, u01, ik1, ff1
 };
+
+std::string answer_names(InputSet answers) {
+  constexpr const char* names[] = {"R1", "R2", "u01", "ik1", "ff1"};
+  std::string text;
+  for (int i = 0; i < input_count; ++i) {
+    if ((answers & input_bit(static_cast<Input>(i))) != 0) {
+      text += text.empty() ? "" : " ";
+      text += names[i];
+    }
+  }
+  return text;
+}
 
 // The first faulting operation, named with its step and operands, so that a
 // face can tell which answer to change.
 TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
   const FaultCase cases[] = {
-      {"R2 zero", 10, 0, 100, 1, 60, {Condition::divide_by_zero, 1, Operation::divide, 100, 0}, true},
-      {"R2 and the coil voltage zero", 10, 0, 0, 1, 60, {Condition::invalid, 1, Operation::divide, 0, 0}, true},
+      {"R2 zero", 10, 0, 100, 1, 60, {Condition::divide_by_zero, 1, Operation::divide, 100, 0}, true, "R2"},
+      {"R2 and the coil voltage zero", 10, 0, 0, 1, 60, {Condition::invalid, 1, Operation::divide, 0, 0}, true, "R2"},
       {"R1 and R2 zero: step 1 first",
        0,
        0,
@@ -117,7 +130,8 @@ TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
        1,
        60,
        {Condition::divide_by_zero, 1, Operation::divide, 100, 0},
-       true},
+       true,
+       "R2"},
       {"a huge angle overflows its conversion to radians",
        10,
        450,
@@ -125,8 +139,17 @@ TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
        1,
        -1e308,
        {Condition::overflow, 1, Operation::multiply, 90 + 1e308, 0},
-       false},
-      {"ir beyond the range", 10, 1e-300, 1e10, 1, 60, {Condition::overflow, 1, Operation::divide, 1e10, 1e-300}, true},
+       false,
+       "ff1"},
+      {"ir beyond the range",
+       10,
+       1e-300,
+       1e10,
+       1,
+       60,
+       {Condition::overflow, 1, Operation::divide, 1e10, 1e-300},
+       true,
+       "R2 u01"},
       {"an infinite current across nothing",
        10,
        450,
@@ -134,7 +157,8 @@ TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
        inf,
        90,
        {Condition::invalid, 1, Operation::multiply, 0, inf},
-       true},
+       true,
+       "ik1 ff1"},
       {"the square of ir beyond the range",
        10,
        1,
@@ -142,8 +166,17 @@ TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
        1,
        60,
        {Condition::overflow, 3, Operation::multiply, 0, 0},
-       false},
-      {"u2r beyond the range", 1e300, 1, 1e10, 1, 60, {Condition::overflow, 4, Operation::multiply, 0, 1e300}, false},
+       false,
+       "R2 u01 ik1 ff1"},
+      {"u2r beyond the range",
+       1e300,
+       1,
+       1e10,
+       1,
+       60,
+       {Condition::overflow, 4, Operation::multiply, 0, 1e300},
+       false,
+       "R1 R2 u01 ik1 ff1"},
       {"coil current zero",
        10,
        450,
@@ -151,13 +184,38 @@ TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
        0,
        60,
        {Condition::divide_by_zero, 5, Operation::divide, 100.0 / 450, 0},
-       true},
-      {"coil current and voltage zero", 10, 450, 0, 0, 60, {Condition::invalid, 5, Operation::divide, 0, 0}, true},
-      {"a subnormal current", 10, 450, 100, 1e-320, 60, {Condition::overflow, 5, Operation::divide, 0, 0}, false},
-      {"R1 zero", 0, 450, 100, 1, 60, {Condition::divide_by_zero, 10, Operation::divide, 100, 0}, true},
-      {"R1 and the coil voltage zero", 0, 450, 0, 1, 60, {Condition::invalid, 10, Operation::divide, 0, 0}, true},
-      {"a subnormal R1", 1e-310, 450, 100, 1, 60, {Condition::overflow, 10, Operation::divide, 0, 0}, false},
-      {"an infinite R1", inf, 450, 100, 1, 60, {Condition::invalid, 10, Operation::divide, inf, inf}, true},
+       true,
+       "ik1"},
+      {"coil current and voltage zero",
+       10,
+       450,
+       0,
+       0,
+       60,
+       {Condition::invalid, 5, Operation::divide, 0, 0},
+       true,
+       "ik1"},
+      {"a subnormal current",
+       10,
+       450,
+       100,
+       1e-320,
+       60,
+       {Condition::overflow, 5, Operation::divide, 0, 0},
+       false,
+       "ik1 ff1"},
+      {"R1 zero", 0, 450, 100, 1, 60, {Condition::divide_by_zero, 10, Operation::divide, 100, 0}, true, "R1"},
+      {"R1 and the coil voltage zero", 0, 450, 0, 1, 60, {Condition::invalid, 10, Operation::divide, 0, 0}, true, "R1"},
+      {"a subnormal R1",
+       1e-310,
+       450,
+       100,
+       1,
+       60,
+       {Condition::overflow, 10, Operation::divide, 0, 0},
+       false,
+       "R1 R2 u01 ik1 ff1"},
+      {"an infinite R1", inf, 450, 100, 1, 60, {Condition::invalid, 10, Operation::divide, inf, inf}, true, "R1"},
   };
   const double p = compute_pi();
   for (const auto& c : cases) {
@@ -173,6 +231,7 @@ TEST(Circuit, ReportsTheFirstFaultWithItsStepAndOperands) {
       EXPECT_EQ(c.fault.right, fault.right);
     }
     EXPECT_EQ(0, computation.square_root_messages);
+    EXPECT_EQ(c.answers_to_change, answer_names(computation.answers_to_change));
   }
 }
 
