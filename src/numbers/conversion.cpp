@@ -13,16 +13,8 @@ namespace {
 // An exponent part beyond this cannot change a result, and must not overflow.
 constexpr std::int64_t exponent_saturation = std::int64_t{1} << 40;
 
-// Every byte above the space is no white space: one test for nearly all.
-constexpr bool is_space(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte <= ' ' && (byte == ' ' || (byte >= '\t' && byte <= '\r'));
-}
-
-// The white space before a number: tab, line feed, vertical tab, form feed,
-// carriage return and space.
 const char* skip_space(const char* p, const char* end) {
-  while (p != end && is_space(*p)) {
+  while (p != end && is_white_space(*p)) {
     ++p;
   }
   return p;
@@ -81,8 +73,8 @@ KeptDigits keep_first_digits(DigitRun integer, DigitRun fraction) {
 }
 
 // The exponent part after its e or E: an optional sign and digits, none
-// giving 0.
-std::int64_t exponent_part(const char* p, const char* end) {
+// giving 0. Moves p past it.
+std::int64_t exponent_part(const char*& p, const char* end) {
   const bool negative = take_sign(p, end);
   std::int64_t exponent = 0;
   for (; p != end && digit_value(*p) <= 9; ++p) {
@@ -97,7 +89,9 @@ std::int64_t exponent_part(const char* p, const char* end) {
 // instead of going through memory.
 [[gnu::always_inline]] inline DecimalToken tokenize(std::string_view answer) {
   DecimalToken token;
-  const char* const end = answer.data() + answer.size();
+  const char* const start = answer.data();
+  const char* const end = start + answer.size();
+  const auto read_up_to = [&](const char* last) { token.read_size = static_cast<std::size_t>(last - start); };
   const char* p = skip_space(answer.data(), end);
   const char* const sign = p;
   token.negative = take_sign(p, end);
@@ -105,10 +99,12 @@ std::int64_t exponent_part(const char* p, const char* end) {
     const std::string_view rest(p, static_cast<std::size_t>(end - p));
     if (rest.starts_with("INF")) {
       token.kind = DecimalToken::Kind::infinity;
+      read_up_to(p + 3);
       return token;
     }
     if (rest.starts_with("NAN")) {
       token.kind = DecimalToken::Kind::nan;
+      read_up_to(p + 3);
       return token;
     }
   }
@@ -145,8 +141,10 @@ std::int64_t exponent_part(const char* p, const char* end) {
 
   p = fraction.end;
   if (p != end && (*p == 'e' || *p == 'E')) {
-    token.exponent = exponent_part(p + 1, end);
+    ++p;
+    token.exponent = exponent_part(p, end);
   }
+  read_up_to(p);
   return token;
 }
 

@@ -2,6 +2,7 @@
 // and the integer conversion of the continue answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,14 @@ inline constexpr int kept_digit_limit = 18;
 // The magnitude limit of the extended format's decimal exponents.
 inline constexpr int extended_exponent_limit = extended80::largest_power_of_ten;
 
+// The white space before a number: tab, line feed, vertical tab, form feed,
+// carriage return and space. Every byte above the space is none: one test
+// for nearly all.
+constexpr bool is_white_space(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' && (byte == ' ' || (byte >= '\t' && byte <= '\r'));
+}
+
 // What the text of a decimal answer holds, before any arithmetic.
 struct DecimalToken {
   enum class Kind { none, number, infinity, nan };
@@ -23,6 +32,7 @@ struct DecimalToken {
   std::int64_t exponent = 0;                // the exponent part, saturated far beyond the limit
   std::int64_t point_digits = 0;            // digits after the point up to the last kept digit
   std::int64_t dropped_integer_digits = 0;  // digits dropped before the point
+  std::size_t read_size = 0;                // bytes of the answer the number took, white space before it included
 };
 
 // The text rules of a decimal answer: white space, one sign, INF and NAN
