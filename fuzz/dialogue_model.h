@@ -47,10 +47,23 @@ inline int integer_value(std::string_view answer) {
   return low >= 32768 ? low - 65536 : low;
 }
 
+// The byte order marks at the start of the input: UTF-8's is skipped, and
+// one of UTF-16, of either order, stops the run at its first read with
+// status 2, after the first prompt.
+inline constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+inline constexpr int status_utf16_input = 2;
+
+inline bool starts_utf16(std::string_view input) {
+  return input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF");
+}
+
 // The answers in the input: a line feed ends one, carriage returns are
 // dropped, 79 bytes are kept, a last line without a line feed counts when it
 // has a byte, and the byte 1A ends the input.
 inline std::vector<std::string> split_answers(std::string_view input) {
+  if (input.starts_with(utf8_mark)) {
+    input.remove_prefix(utf8_mark.size());
+  }
   std::vector<std::string> answers;
   std::string current;
   bool any_byte = false;
@@ -219,6 +232,10 @@ inline std::string check_run(std::string_view input, std::string_view out, Endin
   const ParsedOutput parsed = parse_output(out, texts);
   if (!parsed.error.empty()) {
     return parsed.error;
+  }
+  if (starts_utf16(input)) {
+    const bool first_prompt_only = parsed.pieces.size() == 1 && parsed.pieces[0] == Piece::p1;
+    return first_prompt_only && ending.status == status_utf16_input ? "" : "UTF-16 input not stopped at its first read";
   }
   const Dialogue expected = expected_dialogue(split_answers(input));
   const std::vector<Piece>& got = parsed.pieces;

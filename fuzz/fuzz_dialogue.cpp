@@ -92,14 +92,19 @@ Run run(std::string_view input, bool choppy) {
 }
 
 // What standard error must hold: square-root messages, and after a fault
-// stop its fault line and the termination line. Sets the ending's overflow
-// from the fault line; returns what is wrong, or nothing.
+// stop its fault line and the termination line; for answers in UTF-16 the
+// line that says so. Sets the ending's overflow from the fault line;
+// returns what is wrong, or nothing.
 std::string check_error_stream(Run& run) {
   constexpr std::string_view square_root_message = "sqrt: DOMAIN error\n";
   constexpr std::string_view termination_line = "Abnormal program termination\r\n";
   std::string_view err = run.err;
   while (err.starts_with(square_root_message)) {
     err.remove_prefix(square_root_message.size());
+  }
+  if (run.ending.status == coilcalc::status_unusable_input) {
+    const bool said = err == coilcalc::utf16_input_message(true) || err == coilcalc::utf16_input_message(false);
+    return said ? "" : "answers in UTF-16 without the line that says so";
   }
   if (run.ending.status != coilcalc::fault::exit_status) {
     return err.empty() ? "" : "standard error holds more than square-root messages";

@@ -149,6 +149,10 @@ int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, c
     errors.write(fault::fault_line(*ending.fault));
     errors.write(termination_line);
   }
+  if (input.refused_mark() != RefusedMark::none) {
+    errors.write(utf16_input_message(input.refused_mark() == RefusedMark::utf16_little_endian));
+    return status_unusable_input;
+  }
   return ending.status;
 }
 

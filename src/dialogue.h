@@ -12,6 +12,8 @@ namespace coilcalc {
 // Exit statuses when the input ends where an answer is needed.
 inline constexpr int status_input_ended = 1;
 inline constexpr int status_done = 0;
+// The input cannot be read: it is UTF-16.
+inline constexpr int status_unusable_input = 2;
 
 // The order in which the dialogue takes the values of the answers, which
 // decides the answer whose overflow stops the run: R1 and R2 each as soon as
@@ -21,10 +23,11 @@ inline constexpr std::array<Prompt, 3> coil_conversion_order = {ask_coil_voltage
 
 // Runs the whole dialogue and returns the exit status: 0 after the last
 // iteration, or when the input ends at the continue question; 1 when it ends
-// at any other prompt; 3 at a fault, after the output written so far, the
-// fault line and the termination line. The square-root messages and those
-// two lines go to `errors`, each after the output has been flushed; the
-// output is flushed before it returns.
+// at any other prompt; 2 when the input is UTF-16, with a line on standard
+// error that says how to save the answers instead; 3 at a fault, after the
+// output written so far, the fault line and the termination line. The
+// square-root messages and those lines go to `errors`, each after the
+// output has been flushed; the output is flushed before it returns.
 int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, const Texts& texts);
 
 }  // namespace coilcalc

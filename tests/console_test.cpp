@@ -311,6 +311,69 @@ TEST(LineReader, EachLineIsTheAnswerWhereverTheBlocksOfInputEnd) {
   }
 }
 
+// A byte order mark counts wherever the first blocks of input end, within
+// it too; only at the start of the input.
+TEST(LineReader, ByteOrderMarksAtTheStartWhereverTheBlocksEnd) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::optional<std::string> first_answer;
+    RefusedMark refused;
+  } cases[] = {
+      {"UTF-8: skipped",
+       "\xEF\xBB\xBF"
+       "10\n7\n",
+       "10", RefusedMark::none},
+      {"UTF-8 alone: no answer", "\xEF\xBB\xBF", std::nullopt, RefusedMark::none},
+      {"UTF-8 cut short: bytes of the answer",
+       "\xEF\xBB"
+       "10\n",
+       "\xEF\xBB"
+       "10",
+       RefusedMark::none},
+      {"UTF-8 after the start: bytes of the answer",
+       " \xEF\xBB\xBF"
+       "10\n",
+       " \xEF\xBB\xBF"
+       "10",
+       RefusedMark::none},
+      {"UTF-16 little-endian",
+       std::string("\xFF\xFE"
+                   "1\0\n\0",
+                   6),
+       std::nullopt, RefusedMark::utf16_little_endian},
+      {"UTF-16 big-endian",
+       std::string("\xFE\xFF\0"
+                   "1\0\n",
+                   6),
+       std::nullopt, RefusedMark::utf16_big_endian},
+      {"a lone FF: a byte of the answer",
+       "\xFF"
+       "1\n",
+       "\xFF"
+       "1",
+       RefusedMark::none},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t cut = 1; cut <= c.input.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + ", the first block " + std::to_string(cut) + " bytes");
+      blocks = {c.input.substr(0, cut)};
+      if (cut < c.input.size()) {
+        blocks.push_back(c.input.substr(cut));
+      }
+      next_block = 0;
+      auto output = std::make_unique<Output>(1, discard_write, unused_errors);
+      auto reader = std::make_unique<LineReader>(0, fake_read, *output);
+      EXPECT_EQ(c.first_answer, bytes_of(reader->ask(ask_r1, no_prompt)));
+      EXPECT_EQ(c.refused, reader->refused_mark());
+      if (c.refused != RefusedMark::none) {
+        // The reads that give the two bytes of the mark, and no more.
+        EXPECT_EQ(cut < 2 ? 2U : 1U, next_block);
+      }
+    }
+  }
+}
+
 TEST(LineReader, ReadsALineInPlaceOnlyWhereNoRuleButTheLineFeedApplies) {
   // A line of three words of eight bytes, one byte of it replaced, in a block
   // with more lines after it: the bytes with a rule of their own, bytes kept

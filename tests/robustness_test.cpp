@@ -1,6 +1,6 @@
 // Whole runs on hostile input and failing system calls: whatever arrives on
 // standard input and whatever the kernel does to a read or a write, the run
-// ends with status 0, 1 or 3, standard output holds the prompts and result
+// ends with status 0, 1, 2 (UTF-16) or 3, standard output holds the prompts and result
 // lines the answers call for, and standard error only the messages the
 // program has.
 
@@ -69,7 +69,8 @@ const Texts& test_texts() {
 }
 
 // What standard error may hold: square-root messages, then the two lines of
-// the fault stop (status 3) or one line naming a write error (status 1).
+// the fault stop (status 3), one line naming a write error (status 1), or
+// the line for answers in UTF-16 (status 2).
 std::string stderr_problem(std::string_view err, int status) {
   constexpr std::string_view sqrt_line = "sqrt: DOMAIN error\n";
   const std::string whole(err);
@@ -86,6 +87,10 @@ std::string stderr_problem(std::string_view err, int status) {
       }
     }
   }
+  constexpr std::string_view utf16_input = "coilcalc: the answers are in UTF-16 (";
+  if (status == 2 && err.starts_with(utf16_input) && err.find('\n') == err.size() - 1) {
+    return "";
+  }
   constexpr std::string_view write_error = "coilcalc: write error on standard output: ";
   if (status == 1 && err.starts_with(write_error) && err.find('\n') == err.size() - 1) {
     return "";
@@ -96,7 +101,7 @@ std::string stderr_problem(std::string_view err, int status) {
 // Checks a run against the model of the dialogue.
 void expect_well_formed(std::string_view input, const RunResult& run) {
   ASSERT_EQ(0, run.signal);
-  ASSERT_TRUE(run.status == 0 || run.status == 1 || run.status == 3) << "status " << run.status;
+  ASSERT_TRUE(run.status >= 0 && run.status <= 3) << "status " << run.status;
   EXPECT_EQ("", stderr_problem(run.err, run.status));
   const model::Ending ending{run.status, run.err.find("Overflow") != std::string::npos};
   EXPECT_EQ("", model::check_run(input, run.out, ending, test_texts()));
@@ -189,6 +194,11 @@ TEST(Robustness, AnyInputEndsInAWellFormedDialogue) {
        "10\n450\n100\n1\n60\n0\n"s,
        "", 3, to_cp866(std::string(P1) + std::string(P2) + std::string(P3) + std::string(P4) + std::string(P5))},
       {"standard input an empty file", "", "/dev/null", 1, to_cp866(std::string(P1))},
+      {"random answers after a UTF-8 byte order mark", "\xEF\xBB\xBF" + random_answers(1 << 16, 9), "", -1, ""},
+      {"random bytes after a UTF-16 byte order mark", "\xFF\xFE" + random_bytes(1 << 16, 10), "", 2,
+       to_cp866(std::string(P1))},
+      {"random bytes after the other UTF-16 byte order mark", "\xFE\xFF" + random_bytes(1 << 16, 11), "", 2,
+       to_cp866(std::string(P1))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

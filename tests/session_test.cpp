@@ -51,6 +51,9 @@ TEST(Session, InputConventions) {
       {"over-long answers keep 79 bytes, the rest of the line is dropped",
        "10" + std::string(498, ' ') + "99\n450\n100e+" + std::string(74, '0') + "1\n1\n60\n0\n"},
       {"unit letters after the number", "10 \x8E\xAC\n450\n100\x82\n1\x80\n60 \xA3\xE0\xA0\xA4\n0\n"},
+      {"a UTF-8 byte order mark before the first answer is skipped",
+       "\xEF\xBB\xBF"
+       "10\n450\n100\n1\n60\n0\n"},
   };
   const std::string expected = cp866(first_two_prompts() + one_iteration() + worked_example + std::string(P6));
   for (const auto& c : cases) {
@@ -58,6 +61,40 @@ TEST(Session, InputConventions) {
     const RunResult run = run_coilcalc(c.input);
     EXPECT_EQ(expected, run.out);
     EXPECT_EQ(0, run.status);
+  }
+}
+
+// What PowerShell 5.1's ">" writes: no answer can be read from it, and the
+// run says so at its first read, after the first prompt.
+TEST(Session, UTF16AnswersStopAtTheFirstReadWithStatusTwo) {
+  const struct {
+    const char* name;
+    std::string input;
+    const char* order;
+  } cases[] = {
+      {"little-endian",
+       std::string("\xFF\xFE"
+                   "1\0"
+                   "0\0\n\0",
+                   8),
+       "little-endian"},
+      {"big-endian",
+       std::string("\xFE\xFF\0"
+                   "1\0"
+                   "0\0\n",
+                   8),
+       "big-endian"},
+      {"the mark alone", "\xFF\xFE", "little-endian"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = run_coilcalc(c.input);
+    EXPECT_EQ(cp866(std::string(P1)), run.out);
+    EXPECT_EQ(std::string("coilcalc: the answers are in UTF-16 (") + c.order +
+                  "), which it cannot read; save them as plain ASCII or code page 866 (in PowerShell: Set-Content "
+                  "-Encoding Oem answers.txt)\n",
+              run.err);
+    EXPECT_EQ(2, run.status);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -102,20 +103,70 @@ LineReader::LineReader(int fd, ReadCall read_call, Output& output) noexcept
 // reader save more registers for every answer.
 [[gnu::noinline]] bool LineReader::refill() {
   output_.flush();
+  const std::size_t got = read_into(0);
+  if (got == 0) {
+    ended_ = true;
+    return false;
+  }
+  position_ = 0;
+  end_ = got;
+  if (!started_) [[unlikely]] {
+    started_ = true;
+    return take_byte_order_mark();
+  }
+  return true;
+}
+
+// Reads a block into the buffer from `from` on; its size, or 0 at the end of
+// file or at an error that no retry mends: the input is then over.
+std::size_t LineReader::read_into(std::size_t from) {
   for (;;) {
-    const ssize_t got = read_call_(fd_, buffer_.data(), buffer_.size());
+    const ssize_t got = read_call_(fd_, buffer_.data() + from, buffer_.size() - from);
     if (got > 0) {
-      position_ = 0;
-      end_ = static_cast<std::size_t>(got);
-      return true;
+      return static_cast<std::size_t>(got);
     }
     if (got < 0 && errno == EINTR) {
       continue;
     }
-    // End of file, or an error that no retry mends: the input is over.
+    return 0;
+  }
+}
+
+namespace {
+
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16_little_endian_mark = "\xFF\xFE";
+constexpr std::string_view utf16_big_endian_mark = "\xFE\xFF";
+
+// Whether the bytes are the start of a mark, but not yet all of it.
+bool cut_mark(std::string_view start) {
+  constexpr std::array<std::string_view, 3> marks = {utf8_mark, utf16_little_endian_mark, utf16_big_endian_mark};
+  return std::ranges::any_of(
+      marks, [start](std::string_view mark) { return start.size() < mark.size() && mark.starts_with(start); });
+}
+
+}  // namespace
+
+// The first block: the UTF-8 mark is skipped, a UTF-16 one ends the input.
+bool LineReader::take_byte_order_mark() {
+  while (cut_mark({buffer_.data(), end_})) {
+    const std::size_t got = read_into(end_);
+    if (got == 0) {
+      break;
+    }
+    end_ += got;
+  }
+  const std::string_view start(buffer_.data(), end_);
+  if (start.starts_with(utf8_mark)) {
+    position_ = utf8_mark.size();
+  } else if (start.starts_with(utf16_little_endian_mark) || start.starts_with(utf16_big_endian_mark)) {
+    refused_mark_ =
+        start.starts_with(utf16_little_endian_mark) ? RefusedMark::utf16_little_endian : RefusedMark::utf16_big_endian;
     ended_ = true;
+    position_ = end_ = 0;
     return false;
   }
+  return true;
 }
 
 void LineReader::use_editor(const LineEditor& editor) { editor_ = editor; }

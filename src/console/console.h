@@ -140,8 +140,15 @@ class Output {
   std::array<char, capacity> buffer_;
 };
 
+// A byte order mark that stops the input at its first read: the answers are
+// in UTF-16, whose bytes no answer can be read from.
+enum class RefusedMark : unsigned char { none, utf16_little_endian, utf16_big_endian };
+
 // Reads answers from standard input, by the rules of answer.h; a last line
-// without a line feed counts when it holds a byte.
+// without a line feed counts when it holds a byte. An input that starts with
+// the UTF-8 byte order mark is read from the byte after it; one that starts
+// with a UTF-16 mark, of either order, ends at its first read. A mark split
+// across reads counts the same.
 class LineReader {
  public:
   static constexpr std::size_t capacity = std::size_t{64} * 1024;
@@ -179,11 +186,16 @@ class LineReader {
   // that line; elsewhere nothing more is written.
   void end_prompt_line_at_end_of_input();
 
+  // The UTF-16 mark the input started with, once it is read.
+  [[nodiscard]] RefusedMark refused_mark() const { return refused_mark_; }
+
  private:
   std::optional<std::string_view> read_answer();
   std::optional<std::string_view> read_copied_answer();
   std::optional<std::string_view> read_edited_answer(Prompt question, std::string_view prompt);
   bool refill();
+  std::size_t read_into(std::size_t from);
+  bool take_byte_order_mark();
   // What the end of input at a prompt leaves: no answer.
   std::nullopt_t no_answer();
 
@@ -193,6 +205,8 @@ class LineReader {
   std::optional<LineEditor> editor_;
   bool ended_ = false;
   bool end_prompt_line_ = false;
+  bool started_ = false;  // the first bytes of the input are read
+  RefusedMark refused_mark_ = RefusedMark::none;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   Answer copied_;  // an answer whose line does not lie whole in the buffer, or is edited

@@ -101,4 +101,11 @@ constexpr Texts cp866_text_set = make_cp866_texts();
 
 const Texts& cp866_texts() { return cp866_text_set; }
 
+std::string_view utf16_input_message(bool little_endian) {
+  return little_endian ? "coilcalc: the answers are in UTF-16 (little-endian), which it cannot read; save them as "
+                         "plain ASCII or code page 866 (in PowerShell: Set-Content -Encoding Oem answers.txt)\n"
+                       : "coilcalc: the answers are in UTF-16 (big-endian), which it cannot read; save them as "
+                         "plain ASCII or code page 866 (in PowerShell: Set-Content -Encoding Oem answers.txt)\n";
+}
+
 }  // namespace coilcalc

@@ -34,6 +34,10 @@ struct TextStorage {
   std::array<char, 4096> bytes;
 };
 
+// The line on standard error for answers in UTF-16, in ASCII, which reads
+// the same in every character set, like the program's other messages there.
+std::string_view utf16_input_message(bool little_endian);
+
 // The texts in UTF-8, the set of nearly every terminal.
 Texts utf8_texts(TextStorage& storage);
 
