@@ -686,8 +686,8 @@ TEST(Terminal, ALibraryLackingAnEntryPointLeavesThePlainReader) {
   if (COILCALC_LINE_EDITOR_BUILT == 0 || build_under_test() != Build::native) {
     GTEST_SKIP() << "only the native build with the editor loads a library";
   }
-  for (const char* entry :
-       {"readline", "add_history", "clear_history", "rl_completion_entry_function", "rl_instream", "rl_outstream"}) {
+  for (const char* entry : {"readline", "add_history", "clear_history", "rl_completion_entry_function", "rl_instream",
+                            "rl_outstream", "rl_catch_signals"}) {
     SCOPED_TRACE(std::string("without ") + entry);
     PtyRun run(
         {.reader = Reader::plain, .library_dir = std::string(COILCALC_LACKING_EDITORS_DIR) + "/without-" + entry});
@@ -716,27 +716,46 @@ TEST(Terminal, SignalIgnoredAtTheStartStaysIgnored) {
   }
 }
 
-TEST(Terminal, CtrlZStopsAtAPromptAndFgGoesOn) {
-  for (const Reader reader : readers()) {
-    SCOPED_TRACE(name_of(reader));
-    PtyRun run({.reader = reader, .job_control = true});
-    ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
-    run.answer("\x1a");
-    // Stopped with the terminal as the shell needs it, then continued, and
-    // the answers go on; the editor shows its prompt again.
-    ASSERT_TRUE(run.wait_for("[stopped: modes back]\n")) << run.screen();
-    if (reader == Reader::editor) {
+// Ctrl-Z in the middle of an answer. Under a shell with job control the
+// run stops with the terminal as the shell needs it and goes on when
+// continued, the editor showing its prompt and the answer typed so far
+// again. Where no shell does job control (the program a session leader, as
+// under `script -qc` or an IDE's console) the stop is dropped and the run
+// goes on at once, the answer typed so far kept. (The plain reader's
+// terminal drops a line half typed at the Ctrl-Z itself: it is typed after.)
+TEST(Terminal, CtrlZKeepsTheSessionWithAndWithoutJobControl) {
+  for (const bool job_control : {true, false}) {
+    for (const Reader reader : readers()) {
+      SCOPED_TRACE(std::string(name_of(reader)) + (job_control ? ", job control" : ", no job control"));
+      PtyRun run({.reader = reader, .job_control = job_control});
       ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+      const bool editing = reader == Reader::editor;
+      if (editing) {
+        run.answer("1");
+        ASSERT_TRUE(run.wait_for("1")) << run.screen();
+      }
+      run.answer("\x1a");
+      if (job_control) {
+        ASSERT_TRUE(run.wait_for("[stopped: modes back]\n")) << run.screen();
+        if (editing) {
+          ASSERT_TRUE(run.wait_for(std::string(P1) + "1")) << run.screen();
+        }
+      } else if (editing) {
+        // The editor still reads in its own mode: the stop never came.
+        ::usleep(100000);
+        run.wait_for_raw_mode();
+      }
+      run.answer(editing ? "0\r" : "10\r");
+      const std::pair<std::string_view, const char*> steps[] = {
+          {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}, {P6, "0\r"}};
+      for (const auto& [prompt, keys] : steps) {
+        ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
+        run.answer(keys);
+      }
+      EXPECT_EQ(0, run.wait());
+      // R1 is 10: the answer typed before the Ctrl-Z and after it.
+      EXPECT_NE(std::string::npos, run.screen().find(worked_example)) << run.screen();
     }
-    run.answer("10\r");
-    const std::pair<std::string_view, const char*> steps[] = {
-        {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}, {P6, "0\r"}};
-    for (const auto& [prompt, keys] : steps) {
-      ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
-      run.answer(keys);
-    }
-    EXPECT_EQ(0, run.wait());
-    EXPECT_NE(std::string::npos, run.screen().find(worked_example)) << run.screen();
   }
 }
 

@@ -4,8 +4,9 @@
 
 namespace coilcalc {
 
-LineEditor::LineEditor(ReadLine read, AddHistory add, ClearHistory clear) noexcept
-    : read_line_(read), add_history_(add), clear_history_(clear) {}
+LineEditor::LineEditor(ReadLine read, AddHistory add, ClearHistory clear, Redisplay draw_again,
+                       Resize take_size) noexcept
+    : read_line_(read), add_history_(add), clear_history_(clear), redraw_{draw_again, take_size} {}
 
 char* LineEditor::read_line(Prompt question, const char* prompt) {
   // The editor has one history: it gets this question's answers, at most a

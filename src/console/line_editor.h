@@ -19,8 +19,11 @@ class LineEditor {
   using ReadLine = char* (*)(const char* prompt);
   using AddHistory = int (*)(const char* line);
   using ClearHistory = void (*)();
+  using Redisplay = int (*)();  // the prompt and the line drawn again
+  using Resize = void (*)();    // the terminal's new size taken
 
-  LineEditor(ReadLine read, AddHistory add, ClearHistory clear) noexcept;
+  LineEditor(ReadLine read, AddHistory add, ClearHistory clear, Redisplay draw_again = nullptr,
+             Resize take_size = nullptr) noexcept;
 
   // Shows the zero-terminated prompt and reads one line, without its line
   // feed; the up arrow recalls the answers remembered for this question,
@@ -30,10 +33,21 @@ class LineEditor {
   void remember(Prompt question, std::string_view answer);
   static void release(char* line);
 
+  // For the platform's handlers of the terminal's signals, which the editor
+  // is kept off: the calls that show the prompt and the line typed so far
+  // again, after a stop, and take the terminal's new size; null where the
+  // editor has none.
+  struct Redraw {
+    Redisplay redisplay;
+    Resize resize;
+  };
+  [[nodiscard]] Redraw redraw() const { return redraw_; }
+
  private:
   ReadLine read_line_;
   AddHistory add_history_;
   ClearHistory clear_history_;
+  Redraw redraw_;
   std::array<AnswerHistory, prompt_count> histories_{};
 };
 

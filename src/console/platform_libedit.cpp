@@ -62,12 +62,19 @@ std::optional<LineEditor> load_line_editor() {
   auto* const completion = symbol<CompletionEntry*>(library, "rl_completion_entry_function");
   auto* const input = symbol<std::FILE**>(library, "rl_instream");
   auto* const output = symbol<std::FILE**>(library, "rl_outstream");
+  auto* const catch_signals = symbol<int*>(library, "rl_catch_signals");
+  auto* const redisplay = symbol<LineEditor::Redisplay>(library, "rl_forced_update_display");
+  auto* const resize = symbol<LineEditor::Resize>(library, "rl_resize_terminal");
   if (read_line == nullptr || add_history == nullptr || clear_history == nullptr || completion == nullptr ||
-      input == nullptr || output == nullptr) {
+      input == nullptr || output == nullptr || catch_signals == nullptr) {
     ::dlclose(library);
     return std::nullopt;
   }
   *completion = complete_nothing;
+  // The editor's own handlers would end the line, and the run, on a Ctrl-Z
+  // where no shell does job control; the platform's handle the terminal's
+  // signals instead.
+  *catch_signals = 0;
   // Otherwise the editor uses standard input and output themselves.
   if (std::FILE* const own_input = reopen_terminal(STDIN_FILENO, "r", O_RDONLY, ::ttyname_r)) {
     *input = own_input;
@@ -75,7 +82,7 @@ std::optional<LineEditor> load_line_editor() {
   if (std::FILE* const own_output = reopen_terminal(STDOUT_FILENO, "w", O_WRONLY, ::ttyname_r)) {
     *output = own_output;
   }
-  return LineEditor(read_line, add_history, clear_history);
+  return LineEditor(read_line, add_history, clear_history, redisplay, resize);
 }
 
 }  // namespace coilcalc::platform

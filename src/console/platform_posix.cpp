@@ -134,6 +134,70 @@ Texts terminal_texts(TextStorage& storage) {
   return utf8_texts(storage);
 }
 
+// The editor the handlers of the terminal's own signals draw again. The
+// editor is kept off them: its handlers end the line it reads when a Ctrl-Z
+// comes where no shell does job control. These handlers run with SA_RESTART,
+// so that the editor's read goes on.
+LineEditor::Redraw editor_redraw{};
+
+void handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGCONT);
+  static_cast<void>(::sigaction(signal_number, &action, nullptr));
+}
+
+// Ctrl-Z: the terminal as the run found it while the run is stopped, then
+// the editor's modes again. Where no shell does job control the kernel
+// drops the stop, and the run goes on at once, the line as it was.
+extern "C" void suspend(int /*signal_number*/) {
+  const int saved_errno = errno;
+  termios editing{};
+  const bool editing_known = ::tcgetattr(STDIN_FILENO, &editing) == 0;
+  if (editing_known && !same_modes(editing, found_modes)) {
+    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &found_modes));
+  }
+  handle(SIGTSTP, SIG_DFL);
+  static_cast<void>(::raise(SIGTSTP));  // pending: the handler runs with it blocked
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  static_cast<void>(::sigprocmask(SIG_UNBLOCK, &stop, nullptr));  // stopped here until SIGCONT
+  static_cast<void>(::sigprocmask(SIG_BLOCK, &stop, nullptr));
+  handle(SIGTSTP, suspend);
+  if (editing_known) {
+    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &editing));
+  }
+  errno = saved_errno;
+}
+
+// After a stop, whoever stopped the run: the prompt and the line typed so
+// far again, on the line the shell left the cursor on.
+extern "C" void continued(int /*signal_number*/) {
+  const int saved_errno = errno;
+  if (editor_redraw.redisplay != nullptr) {
+    editor_redraw.redisplay();
+  }
+  errno = saved_errno;
+}
+
+extern "C" void resized(int /*signal_number*/) {
+  const int saved_errno = errno;
+  if (editor_redraw.resize != nullptr) {
+    editor_redraw.resize();
+  }
+  errno = saved_errno;
+}
+
+void handle_terminal_signals(const LineEditor& editor) {
+  editor_redraw = editor.redraw();
+  handle(SIGTSTP, suspend);
+  handle(SIGCONT, continued);
+  handle(SIGWINCH, resized);
+}
+
 }  // namespace
 
 ReadCall read_call(int /*fd*/) noexcept { return read_waiting; }
@@ -155,6 +219,7 @@ Texts start(LineReader& input, TextStorage& storage) {
   input.end_prompt_line_at_end_of_input();
   if (const std::optional<LineEditor> editor = load_line_editor()) {
     restore_terminal_on_signals();
+    handle_terminal_signals(*editor);
     input.use_editor(*editor);
   }
   return texts;

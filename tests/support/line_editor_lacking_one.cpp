@@ -27,4 +27,9 @@ std::FILE* rl_instream = nullptr;
 #ifndef COILCALC_LACKS_rl_outstream
 std::FILE* rl_outstream = nullptr;
 #endif
+#ifndef COILCALC_LACKS_rl_catch_signals
+int rl_catch_signals = 1;
+#endif
+// The redraws after a stop and a resize are taken where the library has
+// them, and needed by no run: a stand-in has none.
 }
