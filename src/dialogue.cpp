@@ -11,6 +11,7 @@
 #include "circuit.h"
 #include "fault.h"
 #include "numbers/conversion.h"
+#include "numbers/reading.h"
 
 namespace coilcalc {
 namespace {
@@ -59,29 +60,67 @@ void write_results(Output& out, const OutputTexts& texts, const CircuitResults& 
   out.write_with_numbers(texts.results, numbers);
 }
 
-// How the steps end: with an exit status, or at a fault that stops the run.
+// What a person at the terminal hears on standard error, after the output
+// written so far: a notice of an answer, the explanation of a fault; nothing
+// where no encoder is given (files and pipes).
+class Speaker {
+ public:
+  Speaker(Output& output, const ErrorStream& errors, WordsEncoder encode)
+      : output_(output), errors_(errors), encode_(encode) {}
+
+  [[nodiscard]] bool listened_to() const { return encode_ != nullptr; }
+
+  void say(const Words& words) const {
+    if (encode_ == nullptr || words.empty()) {
+      return;
+    }
+    output_.flush();
+    // Four bytes at most for each byte of UTF-8, in any set.
+    std::array<char, 4 * Words::capacity> bytes{};
+    errors_.write({bytes.data(), encode_(words.view(), bytes.data(), bytes.size())});
+  }
+
+ private:
+  Output& output_;
+  const ErrorStream& errors_;
+  WordsEncoder encode_;
+};
+
+// How the steps end: with an exit status, or at a fault that stops the run,
+// and why, for a person at the terminal.
 struct Ending {
   int status = status_done;
   std::optional<fault::Condition> fault;
+  Words explanation;
 };
 
-Ending ended(int status) { return {status, std::nullopt}; }
-Ending stopped_at(fault::Condition condition) { return {fault::exit_status, condition}; }
+Ending ended(int status) { return {status, std::nullopt, {}}; }
+Ending stopped_at(fault::Condition condition, const Words& explanation) {
+  return {fault::exit_status, condition, explanation};
+}
 
-Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, const OutputTexts& texts) {
+Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, const Speaker& speaker,
+                 const OutputTexts& texts) {
   std::array<Conversion, prompt_count> conversions{};  // of the answers, by their prompts
 
   // Asks the question and converts its answer as soon as it is read, while
   // its bytes are still the reader's; false when the input ends first. The
   // conversion is pure: an overflow stops the run only where the dialogue
   // takes the value.
-  const auto read_answer = [&](Prompt question) {
+  const auto read_decimal = [&](Prompt question) {
     const std::optional<std::string_view> answer = input.ask(question, texts.prompts[question]);
     if (!answer) {
       return false;
     }
     conversions[question] = convert_decimal(*answer);
+    if (speaker.listened_to()) [[unlikely]] {
+      speaker.say(answer_notice(question, read_answer(*answer), input.line_size_of(*answer), 0));
+    }
     return true;
+  };
+  const auto overflow_stop = [&](Prompt question) {
+    return stopped_at(fault::Condition::overflow,
+                      speaker.listened_to() ? conversion_overflow_explanation(question) : Words{});
   };
   // The first of these answers, in this order, whose value overflows.
   const auto overflowed = [&](std::span<const Prompt> order) -> std::optional<Prompt> {
@@ -95,11 +134,11 @@ Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, c
 
   const double p = compute_pi();
   for (const Prompt question : resistor_conversion_order) {
-    if (!read_answer(question)) {
+    if (!read_decimal(question)) {
       return ended(status_input_ended);
     }
     if (overflowed({&question, 1})) {
-      return stopped_at(fault::Condition::overflow);
+      return overflow_stop(question);
     }
   }
   const double R1 = conversions[ask_r1].value;
@@ -108,24 +147,26 @@ Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, c
   std::int16_t k = 1;
   while (k == 1) {
     // In the order they are asked for.
-    if (!read_answer(ask_coil_voltage) || !read_answer(ask_coil_current) || !read_answer(ask_angle)) {
+    if (!read_decimal(ask_coil_voltage) || !read_decimal(ask_coil_current) || !read_decimal(ask_angle)) {
       return ended(status_input_ended);
     }
-    if (overflowed(coil_conversion_order)) {
-      return stopped_at(fault::Condition::overflow);
+    if (const std::optional<Prompt> question = overflowed(coil_conversion_order)) {
+      return overflow_stop(*question);
     }
     const double u01 = conversions[ask_coil_voltage].value;
     const double ik1 = conversions[ask_coil_current].value;
     const double ff1 = conversions[ask_angle].value;
 
-    const Computation computation = compute({R1, R2, p, u01, ik1, ff1});
+    const CircuitInputs inputs{R1, R2, p, u01, ik1, ff1};
+    const Computation computation = compute(inputs);
     // The square-root messages come before the result lines or the fault.
     for (int i = 0; i < computation.square_root_messages; ++i) {
       output.flush();
       errors.write(square_root_message);
     }
     if (computation.fault) [[unlikely]] {
-      return stopped_at(computation.fault->condition);
+      return stopped_at(computation.fault->condition,
+                        speaker.listened_to() ? fault_explanation(computation, inputs) : Words{});
     }
     write_results(output, texts, computation.results);
 
@@ -140,14 +181,17 @@ Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, c
 
 }  // namespace
 
-int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, const Texts& texts) {
-  const Ending ending = run_steps(input, output, errors, OutputTexts(texts));
+int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, const Texts& texts,
+                 WordsEncoder notices) {
+  const Speaker speaker(output, errors, notices);
+  const Ending ending = run_steps(input, output, errors, speaker, OutputTexts(texts));
   // Whatever was written goes out, the prompt that found no answer too, and
   // before anything more on standard error.
   output.flush();
   if (ending.fault) {
     errors.write(fault::fault_line(*ending.fault));
     errors.write(termination_line);
+    speaker.say(ending.explanation);
   }
   if (input.refused_mark() != RefusedMark::none) {
     errors.write(utf16_input_message(input.refused_mark() == RefusedMark::utf16_little_endian));

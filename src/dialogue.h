@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/console.h"
+#include "texts/explanations.h"
 #include "texts/texts.h"
 
 namespace coilcalc {
@@ -27,7 +28,12 @@ inline constexpr std::array<Prompt, 3> coil_conversion_order = {ask_coil_voltage
 // error that says how to save the answers instead; 3 at a fault, after the
 // output written so far, the fault line and the termination line. The
 // square-root messages and those lines go to `errors`, each after the
-// output has been flushed; the output is flushed before it returns.
-int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, const Texts& texts);
+// output has been flushed; the output is flushed before it returns. With
+// `notices`, for a person reading standard error at the terminal the
+// answers are typed at, a line there after each answer that was not read
+// as typed (before the next prompt, or the result lines), and after the
+// fault's two lines its explanation, in the words of texts/explanations.h.
+int run_dialogue(LineReader& input, Output& output, const ErrorStream& errors, const Texts& texts,
+                 WordsEncoder notices = nullptr);
 
 }  // namespace coilcalc

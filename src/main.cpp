@@ -19,5 +19,5 @@ LineReader standard_input(platform::standard_input, platform::read_call(platform
 int main() {
   TextStorage text_storage;
   const Texts texts = platform::start(standard_input, text_storage);
-  return run_dialogue(standard_input, standard_output, standard_error, texts);
+  return run_dialogue(standard_input, standard_output, standard_error, texts, platform::notices());
 }

@@ -425,6 +425,76 @@ TEST(Terminal, PipedOutputStaysCodePage866) {
   EXPECT_EQ(0, run.wait());
 }
 
+// A person at the terminal hears on standard error what an answer was read
+// as, before the next prompt (for the angle, before the result lines), and
+// after the fault stop's two lines why it stopped; standard output is the
+// same bytes as without them, on a pipe too.
+TEST(Terminal, NoticesSayWhatTheAnswersWereReadAsAndWhyARunStopped) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> answers;  // to P1, P2, ...
+    std::string words;                 // what follows the last answer's line
+    int status;
+  };
+  const std::string stop = "Floating point error: Divide by 0.\nAbnormal program termination\n";
+  const Case cases[] = {
+      {"a decimal comma",
+       {"10", "450", "100", "1,5"},
+       "Прочитано 1: запятая заканчивает число, с точкой было бы 1.5.\n" + std::string(P5),
+       1},
+      {"an empty answer", {"10", "450", "100", "1", ""}, "Прочитано 0: ответ пуст.\nНапряжение на входе цепи", 0},
+      {"text left unread", {"10 Ohm"}, "Прочитано 10: «Ohm» не прочитано.\n" + std::string(P2), 1},
+      {"a zero R2",
+       {"10", "0", "100", "1", "60"},
+       stop + "Деление на ноль на шаге 1: Ir = Iк·sin(90° − φ) + Uк/R2.\n"
+              "Операция: 100 / 0; значения шага: Iк = 1, φ = 60, Uк = 100, R2 = 0.\n"
+              "Измените ответ: R2.\n",
+       3},
+      {"a zero current, an empty answer",
+       {"10", "450", "100", "", "60"},
+       stop + "Деление на ноль на шаге 5: f2 = arctg(Ir/Ia).\n",
+       3},
+      {"a zero R1",
+       {"0", "450", "100", "1", "60"},
+       stop + "Деление на ноль на шаге 10: fs = arctg(Ur/Ua).\n"
+              "Операция: 100 / 0; значения шага: Ur = 100, Ua = 0.\n"
+              "Измените ответ: R1.\n",
+       3},
+      {"an overflow",
+       {"2e4932"},
+       "Переполнение: число больше наибольшего 80-битного (около 1.19e4932), консоль остановится сразу после этого "
+       "ответа.\nFloating point error: Overflow.\nAbnormal program termination\n"
+       "Переполнение при чтении ответа: R1. Число больше наибольшего 80-битного (около 1.19e4932), в котором "
+       "консоль переводит ответ.\nИзмените ответ: R1.\n",
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run;
+    const std::string_view prompts[] = {P1, P2, P3, P4, P5};
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      ASSERT_TRUE(run.wait_for(std::string(prompts[i]))) << run.screen();
+      run.answer(std::string(c.answers[i]) + "\r");
+    }
+    ASSERT_TRUE(run.wait_for(std::string(c.answers.back()) + "\n" + c.words)) << run.screen();
+    if (c.status != 3) {
+      run.answer("\x04");
+    }
+    EXPECT_EQ(c.status, run.wait());
+  }
+  SCOPED_TRACE("standard output on a pipe");
+  PtyRun run({.stdout_to_pipe = true});
+  for (const char* answer : {"10\r", "450\r", "100\r", "1,5\r", "60\r", "0\r"}) {
+    run.type(answer);
+  }
+  EXPECT_EQ(to_cp866(std::string(P1) + std::string(P2) + std::string(P3) + std::string(P4) + std::string(P5) +
+                     worked_example + std::string(P6)),
+            run.piped_output());
+  EXPECT_EQ(0, run.wait());
+  EXPECT_NE(std::string::npos, run.screen().find("Прочитано 1: запятая заканчивает число, с точкой было бы 1.5.\n"))
+      << run.screen();
+}
+
 constexpr const char* up = "\x1b[A";
 constexpr const char* down = "\x1b[B";
 

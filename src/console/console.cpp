@@ -141,8 +141,8 @@ constexpr std::string_view utf16_big_endian_mark = "\xFE\xFF";
 // Whether the bytes are the start of a mark, but not yet all of it.
 bool cut_mark(std::string_view start) {
   constexpr std::array<std::string_view, 3> marks = {utf8_mark, utf16_little_endian_mark, utf16_big_endian_mark};
-  return std::ranges::any_of(
-      marks, [start](std::string_view mark) { return start.size() < mark.size() && mark.starts_with(start); });
+  return std::any_of(marks.begin(), marks.end(),
+                     [start](std::string_view mark) { return start.size() < mark.size() && mark.starts_with(start); });
 }
 
 }  // namespace
@@ -204,6 +204,7 @@ std::optional<std::string_view> LineReader::read_edited_answer(Prompt question, 
     return no_answer();
   }
   copied_ = edited.answer;
+  copied_line_size_ = edited.line_size;
   return copied_.view();
 }
 
@@ -224,12 +225,14 @@ std::optional<std::string_view> LineReader::read_answer() {
 
 std::optional<std::string_view> LineReader::read_copied_answer() {
   copied_ = Answer{};
+  copied_line_size_ = 0;
   for (;;) {
     if (position_ == end_ && (ended_ || !refill())) {
       break;
     }
     const AnswerScan scan = scan_answer({buffer_.data() + position_, end_ - position_}, copied_);
     position_ += scan.used;
+    copied_line_size_ += scan.end == AnswerEnd::open ? scan.used : scan.used - 1;
     if (scan.end == AnswerEnd::line_feed) {
       return copied_.view();
     }

@@ -186,6 +186,13 @@ class LineReader {
   // that line; elsewhere nothing more is written.
   void end_prompt_line_at_end_of_input();
 
+  // The size in bytes of the line an answer just returned was read from:
+  // more than the answer holds where the line was cut at 79 bytes. A line
+  // read in place is the answer itself.
+  [[nodiscard]] std::size_t line_size_of(std::string_view answer) const {
+    return answer.data() == copied_.bytes.data() ? copied_line_size_ : answer.size();
+  }
+
   // The UTF-16 mark the input started with, once it is read.
   [[nodiscard]] RefusedMark refused_mark() const { return refused_mark_; }
 
@@ -210,6 +217,7 @@ class LineReader {
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   Answer copied_;  // an answer whose line does not lie whole in the buffer, or is edited
+  std::size_t copied_line_size_ = 0;
   std::array<char, capacity> buffer_;
 };
 

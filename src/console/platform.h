@@ -6,6 +6,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "texts/explanations.h"
 #include "texts/texts.h"
 
 namespace coilcalc::platform {
@@ -29,5 +30,11 @@ WriteCall write_call(int fd) noexcept;
 // `storage`. On a terminal the answers may then be read through the line
 // editor.
 Texts start(LineReader& input, TextStorage& storage);
+
+// How the notices and explanations reach a person: when standard input and
+// standard error are both terminals (whatever standard output is), the
+// words as that terminal shows them; null otherwise, for files and pipes,
+// which get nothing of them.
+WordsEncoder notices();
 
 }  // namespace coilcalc::platform

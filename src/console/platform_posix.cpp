@@ -9,6 +9,7 @@
 #include <clocale>
 #include <csignal>
 #include <optional>
+#include <string_view>
 
 #include "console/platform.h"
 #include "console/platform_libedit.h"
@@ -223,6 +224,25 @@ Texts start(LineReader& input, TextStorage& storage) {
     input.use_editor(*editor);
   }
   return texts;
+}
+
+WordsEncoder notices() {
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDERR_FILENO) == 0) {
+    return nullptr;
+  }
+  // In the locale's set, read here where the texts did not read it
+  // (standard output no terminal); where the texts fell back to C.UTF-8,
+  // that. UTF-8 where the set has no Cyrillic letters, as for the texts.
+  const char* const current = std::setlocale(LC_CTYPE, nullptr);
+  if (current == nullptr || std::string_view(current) == "C") {
+    static_cast<void>(std::setlocale(LC_CTYPE, ""));
+  }
+  const std::string_view charset = ::nl_langinfo(CODESET);
+  if (charset == "UTF-8" || charset == "utf-8" || charset == "UTF8") {
+    return words_as_utf8;
+  }
+  const WordsEncoder encoder = words_in_charset(charset.data());
+  return encoder != nullptr ? encoder : words_as_utf8;
 }
 
 }  // namespace coilcalc::platform

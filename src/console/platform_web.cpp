@@ -26,4 +26,7 @@ Texts start(LineReader& input, TextStorage& storage) {
   return utf8_texts(storage);
 }
 
+// Node's terminals read UTF-8.
+WordsEncoder notices() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDERR_FILENO) != 0 ? words_as_utf8 : nullptr; }
+
 }  // namespace coilcalc::platform

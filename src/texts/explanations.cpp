@@ -105,7 +105,7 @@ std::string_view operation_sign(fault::Operation operation) {
 // answers are in the terminal's set, the page's in code page 866; only
 // printable ASCII reads the same in every one.
 bool printable_ascii(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return c >= ' ' && c <= '~'; });
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
 void add_quoted(Words& words, std::string_view text) {
@@ -189,6 +189,8 @@ void add_advice(Words& words, InputSet answers) {
 }
 
 }  // namespace
+
+std::size_t words_as_utf8(std::string_view utf8, char* out, std::size_t room) { return utf8.copy(out, room); }
 
 void Words::add(std::string_view text) {
   const std::size_t taken = text.copy(bytes_.data() + size_, capacity - size_);

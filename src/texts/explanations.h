@@ -14,6 +14,14 @@
 
 namespace coilcalc {
 
+// Words as the bytes a person's terminal shows: writes at most `room` bytes
+// to out and returns how many. The terminal's set may lack a character (φ on
+// a KOI8-R terminal): it is then shown as well as the set allows.
+using WordsEncoder = std::size_t (*)(std::string_view utf8, char* out, std::size_t room);
+
+// For a terminal that reads UTF-8.
+std::size_t words_as_utf8(std::string_view utf8, char* out, std::size_t room);
+
 // Words built in room of their own; what does not fit is cut.
 class Words {
  public:

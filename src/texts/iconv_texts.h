@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "texts/explanations.h"
 #include "texts/texts.h"
 
 namespace coilcalc {
@@ -13,5 +14,11 @@ namespace coilcalc {
 // `storage`, or nothing when the set cannot hold them (no Cyrillic letters)
 // or iconv does not know it.
 std::optional<Texts> texts_in_charset(const char* charset, TextStorage& storage);
+
+// The words for a person (UTF-8) in `charset`, a character the set lacks
+// shown as iconv approximates it or as '?'; null when the set has no
+// Cyrillic letters or iconv does not know it. The converter is opened once,
+// for the rest of the run.
+WordsEncoder words_in_charset(const char* charset);
 
 }  // namespace coilcalc
