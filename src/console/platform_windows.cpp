@@ -131,6 +131,47 @@ ssize_t write_console(int fd, const void* buffer, std::size_t size) {
   return static_cast<ssize_t>(written);
 }
 
+// Writes UTF-8 as its UTF-16 characters: standard error on a console, which
+// carries ASCII messages and the words for a person (texts/explanations.h).
+// Takes whole characters only; a byte that starts none is shown as U+FFFD.
+ssize_t write_console_utf8(int fd, const void* buffer, std::size_t size) {
+  std::array<char16_t, console_chunk> units{};
+  const auto* const in = static_cast<const unsigned char*>(buffer);
+  std::size_t used = 0;
+  std::size_t count = 0;
+  while (used < size && count + 2 <= units.size()) {
+    const unsigned char lead = in[used];
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (used + length > size) {
+      break;  // the rest of the character comes with the next call
+    }
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      code = (code << 6) | (in[used + i] & 0x3F);
+    }
+    if (length == 1 && lead >= 0x80) {
+      code = 0xFFFD;
+    }
+    if (code >= 0x10000) {
+      units[count++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      units[count++] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      units[count++] = static_cast<char16_t>(code);
+    }
+    used += length;
+  }
+  if (used == 0) {
+    // A character cut at the end of the bytes given: nothing to show of it.
+    return static_cast<ssize_t>(size);
+  }
+  DWORD written = 0;
+  if (::WriteConsoleW(handle_of(fd), units.data(), static_cast<DWORD>(count), &written, nullptr) == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<ssize_t>(used);
+}
+
 // The console's screen as the line's view draws on it.
 class ConsoleScreen {
  public:
@@ -302,7 +343,12 @@ std::optional<LineEditor> start_console_editor() {
 
 ReadCall read_call(int fd) noexcept { return is_console(fd) ? read_console : read_file; }
 
-WriteCall write_call(int fd) noexcept { return is_console(fd) ? write_console : write_file; }
+WriteCall write_call(int fd) noexcept {
+  if (!is_console(fd)) {
+    return write_file;
+  }
+  return fd == standard_error ? write_console_utf8 : write_console;
+}
 
 void end_run(int status) { ::_exit(status); }
 
@@ -315,5 +361,7 @@ Texts start(LineReader& input, TextStorage& /*storage*/) {
   }
   return cp866_texts();
 }
+
+WordsEncoder notices() { return is_console(standard_input) && is_console(standard_error) ? words_as_utf8 : nullptr; }
 
 }  // namespace coilcalc::platform

@@ -137,7 +137,7 @@ start "cd $scratch && wine cmd /c type results.txt"
 wait_for "status=" || fail "type did not end"
 ! screen | grep -qF "Пожалуйста" || fail "the console shows code page 866 bytes as Russian by itself"
 
-case_name="a session: Russian texts, a Russian unit letter, each question's own earlier answers"
+case_name="a session: Russian texts, a Russian unit letter and its notice, each question's own earlier answers"
 start "wine $exe"
 answer "$P1" 10 Enter
 answer "$P2" 450 Enter
@@ -158,9 +158,12 @@ answer "$P5" Up Up Up Down Up Enter
 answer "$P6" 0 Enter
 at_30='Напряжение на входе цепи = 110.995 В,  фаза его = 87.418 град
 Напряжение на R1 = 11.976 В, фаза его = 65.323 град, ток =  1.198 А'
+# The unit letter is left unread, and the console says so on standard error.
+unread='Прочитано 100: конец ответа после числа не прочитан.'
 expect_screen "${P1}10
 ${P2}450
 ${P3}100В
+$unread
 ${P4}1
 ${P5}60
 $L1
@@ -168,12 +171,14 @@ $L2
 $L3
 ${P6}1
 ${P3}100В
+$unread
 ${P4}1
 ${P5}30
 $at_30
 $L3
 ${P6}1
 ${P3}100В
+$unread
 ${P4}1
 ${P5}60
 $L1
