@@ -1,5 +1,10 @@
 // coilcalc: phasors of R1 in series with a coil shunted by R2.
 
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "arguments.h"
 #include "console/console.h"
 #include "console/platform.h"
 #include "dialogue.h"
@@ -16,8 +21,12 @@ LineReader standard_input(platform::standard_input, platform::read_call(platform
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
   TextStorage text_storage;
   const Texts texts = platform::start(standard_input, text_storage);
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+  if (const std::optional<int> status = answer_arguments(arguments, standard_output, standard_error, texts)) {
+    return *status;
+  }
   return run_dialogue(standard_input, standard_output, standard_error, texts, platform::notices());
 }

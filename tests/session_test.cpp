@@ -98,6 +98,47 @@ TEST(Session, UTF16AnswersStopAtTheFirstReadWithStatusTwo) {
   }
 }
 
+// The command line: --help and --version answer and end; any other argument
+// is a usage error; the answers are never read.
+TEST(Session, ArgumentsHelpVersionAndNothingElse) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out_start;  // code page 866 bytes
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"--help"}, cp866("Использование: coilcalc [--help | --version]\n\nРасчёт цепи: R1"), "", 0},
+      {{"--version"}, "coilcalc 1.0.0\n", "", 0},
+      {{"answers.txt"},
+       "",
+       "coilcalc: unknown argument 'answers.txt': the program takes --help or --version; answers come on standard "
+       "input (coilcalc < answers.txt)\n",
+       2},
+      {{"--help", "--version"},
+       "",
+       "coilcalc: unknown argument '--version': the program takes --help or --version; answers come on standard "
+       "input (coilcalc < answers.txt)\n",
+       2},
+      {{"-h"},
+       "",
+       "coilcalc: unknown argument '-h': the program takes --help or --version; answers come on standard input "
+       "(coilcalc < answers.txt)\n",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult run = run_coilcalc("10\n450\n100\n1\n60\n0\n", options);
+    EXPECT_TRUE(run.out.starts_with(c.out_start)) << run.out;
+    if (c.out_start.empty() || c.arguments[0] == "--version") {
+      EXPECT_EQ(c.out_start, run.out);
+    }
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_EQ(c.status, run.status);
+  }
+}
+
 TEST(Session, CoilVoltagesThatRoundTwicePrintTheExtendedFormatsBytes) {
   // Each voltage scales to within 2^-64 of the midpoint between two doubles;
   // rounded once, or at more than 64 bits first, its current through R2

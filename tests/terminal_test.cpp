@@ -99,6 +99,7 @@ struct PtyOptions {
   // continues it, as `fg` does; it ends with the program's status, or 128
   // and the signal.
   bool job_control = false;
+  std::vector<std::string> arguments{};  // the program's
 };
 
 // Plays the shell of PtyOptions::job_control in the child; never returns.
@@ -142,6 +143,7 @@ class PtyRun {
       return;
     }
     std::vector<std::string> command = program_command();
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     // Opened first, so that its modes are known before the program starts.
     int slave = -1;
     if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -412,6 +414,13 @@ TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
     run.answer("0\r");
     EXPECT_EQ(0, run.wait());
   }
+}
+
+TEST(Terminal, HelpComesInTheTerminalsCharacterSet) {
+  PtyRun run({.arguments = {"--help"}});
+  EXPECT_EQ(0, run.wait());
+  EXPECT_TRUE(run.screen().starts_with("Использование: coilcalc [--help | --version]\n")) << run.screen();
+  EXPECT_TRUE(run.screen().ends_with("Подробно: man coilcalc (в Windows: coilcalc.ru.txt).\n")) << run.screen();
 }
 
 TEST(Terminal, PipedOutputStaysCodePage866) {

@@ -8,9 +8,11 @@ namespace {
 
 // Code page 866 bytes of a UTF-8 literal, worked out at compile time, so that
 // the source reads as Russian and the bytes written are exact. Only ASCII and
-// the Russian letters (with Ё and ё) occur in the texts.
+// the Russian letters (with Ё and ё) occur in the texts. Room for a prompt
+// or a piece of a result line; the help has room of its own.
+template <std::size_t capacity = 128>
 struct Cp866 {
-  std::array<char, 128> bytes{};
+  std::array<char, capacity> bytes{};
   std::size_t size = 0;
   constexpr std::string_view view() const { return {bytes.data(), size}; }
 };
@@ -34,9 +36,9 @@ consteval unsigned char cp866_of(char32_t c) {
   throw "a character with no place in code page 866";
 }
 
-template <std::size_t N>
-consteval Cp866 cp866(const char8_t (&utf8)[N]) {
-  Cp866 text;
+template <std::size_t capacity = 128, std::size_t N>
+consteval Cp866<capacity> cp866(const char8_t (&utf8)[N]) {
+  Cp866<capacity> text;
   for (std::size_t i = 0; i + 1 < N;) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     char32_t c = lead;
@@ -54,7 +56,7 @@ consteval Cp866 cp866(const char8_t (&utf8)[N]) {
   return text;
 }
 
-constexpr auto prompt_bytes = std::to_array<Cp866>({
+constexpr auto prompt_bytes = std::to_array<Cp866<>>({
     cp866(u8"Пожалуйста введите сопртивление R1 ,Ом  "),
     cp866(u8"Пожалуйста введите сопротивление R2, Ом "),
     cp866(u8"Пожалуйста введите напряжение на катушке, В  "),
@@ -63,13 +65,33 @@ constexpr auto prompt_bytes = std::to_array<Cp866>({
     cp866(u8"Если надо продолжить итерации, то наберите цифру 1  "),
 });
 constexpr auto l1_bytes =
-    std::to_array<Cp866>({cp866(u8"Напряжение на входе цепи = "), cp866(u8" В,  фаза его = "), cp866(u8" град\n")});
-constexpr auto l2_bytes = std::to_array<Cp866>(
+    std::to_array<Cp866<>>({cp866(u8"Напряжение на входе цепи = "), cp866(u8" В,  фаза его = "), cp866(u8" град\n")});
+constexpr auto l2_bytes = std::to_array<Cp866<>>(
     {cp866(u8"Напряжение на R1 = "), cp866(u8" В, фаза его = "), cp866(u8" град, ток = "), cp866(u8" А\n")});
-constexpr auto l3_bytes = std::to_array<Cp866>({cp866(u8"Ток через R2 = "), cp866(u8" А, c фазой 90 град\n")});
+constexpr auto l3_bytes = std::to_array<Cp866<>>({cp866(u8"Ток через R2 = "), cp866(u8" А, c фазой 90 град\n")});
 
 static_assert(prompt_bytes.size() == prompt_count && l1_bytes.size() == l1_pieces && l2_bytes.size() == l2_pieces &&
               l3_bytes.size() == l3_pieces);
+
+constexpr Cp866<2048> help_bytes = cp866<2048>(
+    u8"Использование: coilcalc [--help | --version]\n"
+    u8"\n"
+    u8"Расчёт цепи: R1 последовательно с катушкой, зашунтированной R2.\n"
+    u8"Программа спрашивает R1 и R2, затем напряжение на катушке, ток в ней\n"
+    u8"и угол между током и напряжением, печатает напряжение на входе цепи,\n"
+    u8"напряжение на R1, ток цепи и ток через R2 и спрашивает, продолжать ли\n"
+    u8"(ответ 1 - продолжать).\n"
+    u8"\n"
+    u8"Ответы можно подать из файла, по одному в строке, в порядке вопросов:\n"
+    u8"  coilcalc < answers.txt > results.txt\n"
+    u8"Файл ответов пишется в ASCII или в кодовой странице 866 (не в UTF-16);\n"
+    u8"в файл и в канал программа пишет в кодовой странице 866.\n"
+    u8"\n"
+    u8"Коды завершения: 0 - работа закончена; 1 - ввод кончился раньше\n"
+    u8"ответа; 2 - непригодный ввод (UTF-16) или аргумент; 3 - ошибка\n"
+    u8"вычисления (деление на ноль, переполнение).\n"
+    u8"\n"
+    u8"Подробно: man coilcalc (в Windows: coilcalc.ru.txt).\n");
 
 // Easy to lose: the Latin A ending the current prompt, the Cyrillic А
 // (byte 80) of the ampere sign in the result lines, the Latin c before
@@ -92,6 +114,7 @@ constexpr Texts make_cp866_texts() {
   for (std::size_t i = 0; i < l3_bytes.size(); ++i) {
     texts.l3.at(i) = l3_bytes.at(i).view();
   }
+  texts.help[0] = help_bytes.view();
   return texts;
 }
 

@@ -22,6 +22,7 @@ struct Texts {
   std::array<std::string_view, l1_pieces> l1;
   std::array<std::string_view, l2_pieces> l2;
   std::array<std::string_view, l3_pieces> l3;
+  std::array<std::string_view, 1> help;  // what `coilcalc --help` prints
 };
 
 // The texts as code page 866 bytes.
@@ -31,7 +32,7 @@ const Texts& cp866_texts();
 // after it, for the line editor. Texts converted into it view its bytes:
 // whoever asks for them keeps it as long as they are used.
 struct TextStorage {
-  std::array<char, 4096> bytes;
+  std::array<char, 8192> bytes;  // the usage takes half
 };
 
 // The line on standard error for answers in UTF-16, in ASCII, which reads

@@ -29,7 +29,7 @@ bool convert_texts(const Encoder& encode, TextStorage& storage, Texts& texts) {
     }
     return true;
   };
-  return convert(texts.prompts) && convert(texts.l1) && convert(texts.l2) && convert(texts.l3);
+  return convert(texts.prompts) && convert(texts.l1) && convert(texts.l2) && convert(texts.l3) && convert(texts.help);
 }
 
 }  // namespace coilcalc

@@ -67,6 +67,7 @@ RunResult run_coilcalc(std::string_view input, const RunOptions& options) {
   for (auto& word : program_command()) {
     command.push_back(word);
   }
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv = exec_array(command);
 
   std::vector<std::string> env_strings;

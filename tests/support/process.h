@@ -52,6 +52,8 @@ struct RunOptions {
   std::vector<std::string> environment;
   // Words to put in front of the program (strace, ...).
   std::vector<std::string> prefix;
+  // The program's arguments.
+  std::vector<std::string> arguments;
   // A child still running after this many milliseconds is killed (0: never),
   // so that a run that hangs fails instead of blocking the suite.
   int time_limit_ms = 0;
