@@ -24,7 +24,9 @@
 #include "fault.h"
 #include "numbers/conversion.h"
 #include "numbers/format.h"
+#include "numbers/reading.h"
 #include "texts/cp866_unicode.h"
+#include "texts/explanations.h"
 #include "texts/texts.h"
 
 namespace {
@@ -73,12 +75,35 @@ std::vector<char> bytes;     // the text as code page 866 bytes
 double inputs[field_count];
 AnswerReading reading;
 IterationReport report;
+// What the page shows under each field, and why the last iteration
+// stopped: the console's words, zero-terminated.
+std::array<coilcalc::Words, field_count> hints;
+std::array<bool, field_count> overflowed{};
+coilcalc::Words explanation;
+std::uint32_t answers_to_change = 0;
 char formatted[coilcalc::fixed3_capacity + 1];
 std::string name_list;  // the last list of names asked for
 
 std::string_view typed_bytes(std::size_t units) {
   bytes.resize(units);
   return {bytes.data(), coilcalc::cp866_of_typed({text.data(), units}, bytes.data())};
+}
+
+// The characters of the text that code page 866 lacks, each read as '?':
+// a surrogate pair is one.
+std::size_t replaced_characters(std::size_t units) {
+  std::size_t replaced = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t unit = text[i];
+    const bool second_half = unit >= 0xDC00 && unit <= 0xDFFF;
+    replaced += unit != u'?' && !second_half && coilcalc::cp866_of_utf16(unit) == '?' ? 1 : 0;
+  }
+  return replaced;
+}
+
+const char* zero_terminated(coilcalc::Words& words) {
+  words.add(std::string_view("\0", 1));
+  return words.view().data();
 }
 
 const IterationReport* report_of(const coilcalc::CircuitInputs& in) {
@@ -160,6 +185,10 @@ EMSCRIPTEN_KEEPALIVE const AnswerReading* coilcalc_read_answer(int field, std::s
   kept.answer.view().copy(reading.kept, answer_capacity);
   if (field >= 0 && field < field_count) {
     inputs[field] = conversion.value;
+    overflowed[field] = conversion.overflow;
+    const auto question = static_cast<coilcalc::Prompt>(field);
+    hints[field] = coilcalc::answer_hint(question, coilcalc::read_answer(kept.answer.view()), kept.line_size,
+                                         replaced_characters(units));
   }
   return &reading;
 }
@@ -210,6 +239,40 @@ EMSCRIPTEN_KEEPALIVE const char* coilcalc_conversion_order(int continued) {
   order.insert(order.end(), coil.begin(), coil.end());
   return for_the_page(joined(order));
 }
+
+// The words under a field after its last reading, as the console says them
+// on a terminal (for an answer read as typed, the value read): UTF-8,
+// zero-terminated.
+EMSCRIPTEN_KEEPALIVE const char* coilcalc_hint(int field) {
+  return field >= 0 && field < field_count ? zero_terminated(hints[field]) : "";
+}
+
+// Why the console stops on the answers read last, as it says it on a
+// terminal after the fault's two lines: the overflow of the first answer,
+// in the order the console converts them, that overflows, or the fault of
+// the iteration; empty when it does not stop. UTF-8, zero-terminated.
+EMSCRIPTEN_KEEPALIVE const char* coilcalc_explanation() {
+  explanation = {};
+  answers_to_change = 0;
+  for (const auto& order : {std::span<const coilcalc::Prompt>(coilcalc::resistor_conversion_order),
+                            std::span<const coilcalc::Prompt>(coilcalc::coil_conversion_order)}) {
+    for (const coilcalc::Prompt question : order) {
+      if (overflowed[question]) {
+        explanation = coilcalc::conversion_overflow_explanation(question);
+        answers_to_change = 1U << question;
+        return zero_terminated(explanation);
+      }
+    }
+  }
+  const coilcalc::CircuitInputs in = entered(inputs[coilcalc::ask_angle]);
+  const coilcalc::Computation computation = coilcalc::compute(in);
+  explanation = coilcalc::fault_explanation(computation, in);
+  answers_to_change = computation.answers_to_change;
+  return zero_terminated(explanation);
+}
+
+// The answers to change for that stop, a bit for each field, R1's lowest.
+EMSCRIPTEN_KEEPALIVE std::uint32_t coilcalc_answers_to_change() { return answers_to_change; }
 
 // "%6.3f" of the double at this address, zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* coilcalc_format(const double* x) {

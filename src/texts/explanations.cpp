@@ -242,6 +242,16 @@ Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t l
   return words;
 }
 
+Words answer_hint(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t replaced) {
+  Words words = answer_notice(question, reading, line_size, replaced);
+  if (words.empty() && input_of(question)) {
+    words.add(utf8(u8"Прочитано "));
+    words.add_value(reading.conversion.value);
+    words.add(".\n");
+  }
+  return words;
+}
+
 Words conversion_overflow_explanation(Prompt question) {
   Words words;
   const std::optional<Input> input = input_of(question);

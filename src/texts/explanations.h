@@ -44,6 +44,10 @@ class Words {
 // lacks, read as '?'.
 Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t replaced);
 
+// The same for the page's hint under a field: the notice, or for an answer
+// read as typed the value read ("Прочитано 10.").
+Words answer_hint(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t replaced);
+
 // Why the run stopped, in lines that follow the fault line: the overflow of
 // an answer's conversion, or a fault of the computation.
 Words conversion_overflow_explanation(Prompt question);

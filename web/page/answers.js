@@ -1,34 +1,8 @@
-// What the page says about the answers: the hint under each field (what
-// the console will read), their names, and the schematic with the values
-// read on R1, R2 and the coil.
+// The schematic with the values read on R1, R2 and the coil. The hint under
+// each field is the core's (core.js hint()).
 
 import { spelled } from "./core.js";
 import { element } from "./svg.js";
-
-// How the page names each answer in its sentences, and the unit it carries.
-export const ANSWERS = {
-  r1: { name: "R1", unit: "Ом" },
-  r2: { name: "R2", unit: "Ом" },
-  voltage: { name: "напряжение на катушке", unit: "В" },
-  current: { name: "ток в катушке", unit: "А" },
-  angle: { name: "угол между током и напряжением", unit: "°" },
-};
-
-// The hint of a field's reading, beginning "Консоль прочтёт: ".
-export function hintText(reading) {
-  const read = reading.overflow
-    ? "переполнение — консоль остановится на этом ответе с «Floating point error: Overflow.»"
-    : spelled(reading.value);
-  let text = `Консоль прочтёт: ${read}`;
-  if (reading.kept.includes(",")) {
-    text += " (запятая заканчивает число)";
-  }
-  if (reading.lineSize > reading.keptSize) {
-    text += `. Строка длиной ${reading.lineSize} байт, консоль сохранит первые ${reading.keptSize}: «${reading.kept}»`;
-  }
-  return text;
-}
-
 
 // A value on the drawing: long ones shortened, in full in the tooltip and
 // the schematic's label.

@@ -26,6 +26,7 @@ const LAYOUT = {
 };
 
 const cp866 = new TextDecoder("ibm866");
+const utf8 = new TextDecoder("utf-8");
 
 // A double as the console reads and prints it where JavaScript has no
 // spelling of its own: the sign of a zero and of a NaN, and the infinities.
@@ -116,6 +117,33 @@ export class Core {
   // the answer whose overflow stops it: of a new run, or of a continued one.
   conversionOrder(continuing) {
     return continuing ? this.conversions.continuedRun : this.conversions.newRun;
+  }
+
+  // A zero-terminated UTF-8 text of the module's, at this address.
+  text(address) {
+    const bytes = this.module.HEAPU8;
+    let end = address;
+    while (bytes[end] !== 0) {
+      ++end;
+    }
+    return utf8.decode(bytes.subarray(address, end));
+  }
+
+  // The words under a field after readAnswer: what the console says of that
+  // answer on a terminal, or the value it read.
+  hint(field) {
+    return this.text(this.module._coilcalc_hint(FIELDS.indexOf(field))).trimEnd();
+  }
+
+  // Why the console stops on the answers read last, in its lines, and the
+  // fields to change; null when it does not stop.
+  explanation() {
+    const lines = this.text(this.module._coilcalc_explanation()).split("\n").filter((line) => line !== "");
+    if (lines.length === 0) {
+      return null;
+    }
+    const change = this.module._coilcalc_answers_to_change();
+    return { lines, fields: FIELDS.filter((_, i) => (change & (1 << i)) !== 0) };
   }
 
   writeText(text) {

@@ -6,10 +6,10 @@
 // diagrams and the sweep come from the core through its C interface.
 
 import { Core, FIELDS } from "./core.js";
-import { drawSchematic, hintText } from "./answers.js";
+import { drawSchematic } from "./answers.js";
 import { Program, compileCalculator, concatenate, lastResultLines, transcriptText } from "./program.js";
 import { drawDiagram } from "./phasors.js";
-import { explainFault, fillSteps } from "./steps.js";
+import { explanationNodes, fillSteps } from "./steps.js";
 import { SweepChart, rowOf, sweepCsv, sweepRows } from "./sweep.js";
 
 const byId = (id) => document.getElementById(id);
@@ -35,6 +35,9 @@ const LINK_NAMES = { r1: "r1", r2: "r2", voltage: "u", current: "i", angle: "f" 
 let base = null;
 let shown = null;
 let sweep = [];
+// The fields typed in, filled from the address or calculated with: only
+// these get a hint.
+const touched = new Set();
 let core = null;
 let program = null;
 
@@ -60,8 +63,8 @@ function readAll() {
 
 function showHint(id, reading) {
   const hint = byId(`${id}-hint`);
-  hint.textContent = hintText(reading);
-  if (reading.kept.includes(",")) {
+  hint.textContent = touched.has(id) ? core.hint(id) : "";
+  if (touched.has(id) && reading.kept.includes(",")) {
     const button = document.createElement("button");
     button.type = "button";
     button.className = "comma";
@@ -95,15 +98,15 @@ function markFields(ids) {
   }
 }
 
-function showFault(readings, report, order) {
-  const explained = explainFault(readings, report, order);
+function showFault() {
+  const explained = core.explanation();
   const lines = transcriptText(shown.pieces.filter((p) => p.kind === "error")).trimEnd().split("\n").slice(-2);
   const console = document.createElement("pre");
   console.className = "console error-lines";
   console.textContent = lines.join("\n");
-  faultBox.replaceChildren(console, ...explained.nodes);
+  faultBox.replaceChildren(console, ...(explained === null ? [] : explanationNodes(explained)));
   faultBox.hidden = false;
-  markFields(explained.fields);
+  markFields(explained === null ? [] : explained.fields);
 }
 
 // The sweep at the entered R1, R2, coil voltage and current, the entered
@@ -148,6 +151,7 @@ async function calculate() {
     base = null;
   }
 
+  FIELDS.forEach((id) => touched.add(id));
   const readings = readAll();
   const order = core.conversionOrder(continuing);
   // An answer that overflows stops the console before the first step.
@@ -161,7 +165,7 @@ async function calculate() {
   notice.textContent = "";
   let why;
   if (done.status === 3) {
-    showFault(readings, report, order);
+    showFault();
     why = "итерация остановилась ошибкой";
   } else if (done.status !== 0) {
     notice.textContent = "Ввод закончился раньше, чем программа получила все ответы (см. протокол).";
@@ -180,6 +184,7 @@ async function calculate() {
 function restart() {
   base = null;
   shown = null;
+  touched.clear();
   for (const id of FIELDS) {
     fields[id].value = "";
   }
@@ -215,6 +220,7 @@ function fillFromLink() {
   for (const id of FIELDS) {
     if (given.has(LINK_NAMES[id])) {
       fields[id].value = given.get(LINK_NAMES[id]);
+      touched.add(id);
       any = true;
     }
   }
@@ -259,6 +265,7 @@ form.addEventListener("submit", (event) => {
 });
 for (const id of FIELDS) {
   fields[id].addEventListener("input", () => {
+    touched.add(id);
     if (core !== null) {
       readAll();
     }

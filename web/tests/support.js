@@ -183,6 +183,22 @@ export function runConsole(input) {
   return { stdout: cp866.decode(done.stdout), stderr: cp866.decode(done.stderr), status: done.status };
 }
 
+// The screen of a session typed at the console program on a pseudo-terminal
+// (script(1) holds it), in a UTF-8 locale: its standard input, output and
+// error are the terminal, so it writes its notices and explanations there
+// too. Lines end in LF.
+export function runConsoleOnTerminal(answers) {
+  const quoted = `'${consoleBinary.replaceAll("'", "'\\''")}'`;
+  const input = answers.map((answer) => answer + "\r").join("");
+  const done = spawnSync("script", ["-qec", quoted, "/dev/null"], {
+    input, env: { ...process.env, LANG: "C.UTF-8", LC_ALL: "C.UTF-8", TERM: "dumb" },
+  });
+  if (done.error) {
+    throw done.error;
+  }
+  return { screen: done.stdout.toString("utf8").replaceAll("\r", ""), status: done.status };
+}
+
 // The answers as a file of lines, as the console reads them: code page 866.
 export const answersFile = (answers) => Buffer.from(encode866(answers.map((answer) => answer + "\n").join("")));
 

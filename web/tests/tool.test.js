@@ -9,8 +9,8 @@ import { join } from "node:path";
 import { test } from "node:test";
 
 import {
-  WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, calculationsBeyond, consoleResults, field, resultLines,
-  runConsole, screenshotDirectory, usePages,
+  PROMPTS, WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, calculationsBeyond, consoleResults, field, resultLines,
+  runConsole, runConsoleOnTerminal, screenshotDirectory, usePages,
 } from "./support.js";
 
 const open = usePages();
@@ -38,38 +38,45 @@ test("the fields suit a phone's keyboard, each described by its hint", async () 
     }));
     assert.deepEqual(attributes,
                      { autocomplete: "off", spellcheck: "false", autocapitalize: "off", inputmode: null, type: "text" });
-    assert.equal(await hintOf(page, i), "Консоль прочтёт: 0");
+    assert.equal(await hintOf(page, i), "", "an untouched field has no hint");
   }
 });
 
-// The value the console reads for an answer, in the shortest form that
-// reads back as the same double.
+// What the console says of an answer on a terminal (texts/explanations.cpp),
+// or the value it read, in the shortest form that reads back as the same
+// double.
+const OVERFLOW = "Переполнение: число больше наибольшего 80-битного (около 1.19e4932)";
 const HINTS = [
-  { typed: "1,5", hint: "Консоль прочтёт: 1 (запятая заканчивает число)" },
-  { typed: "100 В", hint: "Консоль прочтёт: 100" },
-  { typed: "1e400", hint: "Консоль прочтёт: 1.7976931348623157e+308" },
-  { typed: "1e-400", hint: "Консоль прочтёт: 0" },
-  { typed: "abc", hint: "Консоль прочтёт: 0" },
-  { typed: "-", hint: "Консоль прочтёт: -0" },
-  { typed: "0.1", hint: "Консоль прочтёт: 0.1" },
-  { typed: "  +12.5e1x", hint: "Консоль прочтёт: 125" },
-  { typed: "+INF", hint: "Консоль прочтёт: +INF" },
-  { typed: "-INF", hint: "Консоль прочтёт: -INF" },
-  { typed: "+NAN", hint: "Консоль прочтёт: +NAN" },
-  { typed: "-NAN", hint: "Консоль прочтёт: -NAN" },
-  { typed: "inf", hint: "Консоль прочтёт: 0" },
+  { typed: "1,5", hint: "Прочитано 1: запятая заканчивает число, с точкой было бы 1.5." },
+  { typed: "100 В", hint: "Прочитано 100: конец ответа после числа не прочитан." },
+  { typed: "100 V", hint: "Прочитано 100: «V» не прочитано." },
+  { typed: "", hint: "Прочитано 0: ответ пуст." },
+  { typed: "1e400", hint: "Прочитано 1.7976931348623157e+308." },
+  { typed: "1e-400", hint: "Прочитано 0." },
+  { typed: "abc", hint: "Прочитано 0: в «abc» нет числа." },
+  { typed: "-", hint: "Прочитано -0: в «-» нет числа." },
+  { typed: "0.1", hint: "Прочитано 0.1." },
+  { typed: "  +12.5e1x", hint: "Прочитано 125: «x» не прочитано." },
+  { typed: "+INF", hint: "Прочитано +INF." },
+  { typed: "-INF", hint: "Прочитано -INF." },
+  { typed: "+NAN", hint: "Прочитано +NAN." },
+  { typed: "-NAN", hint: "Прочитано -NAN." },
+  { typed: "inf", hint: "Прочитано 0: бесконечность пишется +INF или -INF." },
+  { typed: "nan", hint: "Прочитано 0: не-число пишется +NAN или -NAN." },
   // Only 18 significant digits count, the rest dropped without rounding.
-  { typed: "0.1000000000000000055511151231257827", hint: "Консоль прочтёт: 0.1" },
-  { typed: "2e4932", hint: "Консоль прочтёт: переполнение — консоль остановится на этом ответе с «Floating point error: Overflow.»" },
-  { typed: "1e4932", hint: "Консоль прочтёт: 1.7976931348623157e+308" },
+  { typed: "0.1000000000000000055511151231257827", hint: "Прочитано 0.1." },
+  // The coil's answers are converted once the angle is read.
+  { typed: "2e4932", hint: `${OVERFLOW}, консоль остановится после ответа на угол.` },
+  { typed: "1e4932", hint: "Прочитано 1.7976931348623157e+308." },
   // 80 characters: the 79 kept end before the 5.
-  { typed: "0".repeat(78) + "15",
-    hint: `Консоль прочтёт: 1. Строка длиной 80 байт, консоль сохранит первые 79: «${"0".repeat(78)}1»` },
+  { typed: "0".repeat(78) + "15", hint: "Прочитано 1: строка длиной 80 байт, взяты первые 79." },
   // A Russian letter is one byte of code page 866.
   { typed: "7" + "Ж".repeat(79),
-    hint: `Консоль прочтёт: 7. Строка длиной 80 байт, консоль сохранит первые 79: «7${"Ж".repeat(78)}»` },
+    hint: "Прочитано 7: конец ответа после числа не прочитан; строка длиной 80 байт, взяты первые 79." },
   // A character that code page 866 lacks is one byte, '?'.
-  { typed: "€".repeat(80), hint: `Консоль прочтёт: 0. Строка длиной 80 байт, консоль сохранит первые 79: «${"?".repeat(79)}»` },
+  { typed: "€".repeat(80),
+    hint: `Прочитано 0: в «${"?".repeat(79)}» нет числа; строка длиной 80 байт, взяты первые 79; знаков, которых нет ` +
+          "в кодовой странице 866: 80, они прочитаны как «?»." },
 ];
 
 test("the hint under a field gives what the console reads, as it is typed", async () => {
@@ -87,41 +94,42 @@ test("the comma button makes the decimal comma a point, and the console reads th
   assert.equal(await comma.count(), 1);
   await comma.click();
   assert.equal(await field(page, 3).inputValue(), "1.5");
-  assert.equal(await hintOf(page, 3), "Консоль прочтёт: 1.5");
+  assert.equal(await hintOf(page, 3), "Прочитано 1.5.");
   assert.equal(await comma.count(), 0);
   await calculate(page, ["10", "450", "100", null, "60"]);
   assert.deepEqual(await resultLines(page), consoleResults(["10", "450", "100", "1.5", "60"]));
 });
 
-// Faults, each explained by kind, step, formula with the values that went
-// in, and the answer to change; the console's two lines stay.
+// Faults, each explained as the console explains it on a terminal, after
+// its two lines, which stay: kind, step and formula, the operation and the
+// step's values, the answers to change.
 const FAULTS = [
   { answers: ["10", "0", "100", "1", "60"], lines: "Floating point error: Divide by 0.",
-    kind: "Деление на ноль на шаге 1: R2 равно нулю.", formula: "Шаг 1: ir = sin((90 − ff1)·p/180)·ik1 + u01/R2.",
-    operation: "Операция: 100 / 0; значения шага: R2 = 0, u01 = 100, ik1 = 1, ff1 = 60.", change: ["r2"] },
+    kind: "Деление на ноль на шаге 1: Ir = Iк·sin(90° − φ) + Uк/R2.",
+    operation: "Операция: 100 / 0; значения шага: Iк = 1, φ = 60, Uк = 100, R2 = 0.", change: ["r2"] },
   { answers: ["10", "0", "0", "1", "60"], lines: "Floating point error: Domain.",
-    kind: "Недопустимая операция на шаге 1: R2 равно нулю.", operation: "Операция: 0 / 0;", change: ["r2"] },
+    kind: "Недопустимая операция (у неё нет значения) на шаге 1:", operation: "Операция: 0 / 0;", change: ["r2"] },
   { answers: ["0", "450", "100", "1", "60"], lines: "Floating point error: Divide by 0.",
-    kind: "Деление на ноль на шаге 10: Usa равно нулю.", formula: "Шаг 10: fs = arctg(Usr/Usa).",
-    operation: "Операция: 100 / 0; значения шага: Usr = 100, Usa = 0.", change: ["r1"] },
+    kind: "Деление на ноль на шаге 10: fs = arctg(Ur/Ua).",
+    operation: "Операция: 100 / 0; значения шага: Ur = 100, Ua = 0.", change: ["r1"] },
   { answers: ["10", "450", "100", "0", "60"], lines: "Floating point error: Divide by 0.",
-    kind: "Деление на ноль на шаге 5: ia равно нулю.", formula: "Шаг 5: f2 = arctg(ir/ia).",
-    change: ["current", "angle"] },
+    kind: "Деление на ноль на шаге 5: f2 = arctg(Ir/Ia).", change: ["current"] },
   { answers: ["10", "1e-300", "1e10", "1", "60"], lines: "Floating point error: Overflow.",
-    kind: "Переполнение на шаге 1: результат больше наибольшего двоичного числа двойной точности",
-    operation: "Операция: 10000000000 / 1e-300;", change: ["r2", "voltage"] },
+    kind: "Переполнение (результат больше 1.7976931348623157e+308) на шаге 1:",
+    operation: "Операция: 1e+10 / 1e-300;", change: ["r2", "voltage"] },
   { answers: ["10", "1", "1e200", "1", "60"], lines: "Floating point error: Overflow.",
-    kind: "Переполнение на шаге 3:", formula: "Шаг 3: ii = √(ir·ir + ia·ia).", change: ["current", "voltage", "r2"] },
+    kind: "Переполнение (результат больше 1.7976931348623157e+308) на шаге 3: I = √(Ir² + Ia²).",
+    change: ["current", "voltage", "r2", "angle"] },
   { answers: ["10", "450", "100", "1", "2e4932"], lines: "Floating point error: Overflow.",
-    kind: "Переполнение при чтении ответа: угол между током и напряжением.", change: ["angle"] },
+    kind: "Переполнение при чтении ответа: угол φ.", change: ["angle"] },
   // The console takes the angle's value before the current's.
   { answers: ["10", "450", "100", "2e4932", "2e4932"], lines: "Floating point error: Overflow.",
-    kind: "Переполнение при чтении ответа: угол между током и напряжением.", change: ["angle"] },
+    kind: "Переполнение при чтении ответа: угол φ.", change: ["angle"] },
 ];
 
 test("a fault is explained beside the console's lines, and the fields keep what was typed", async () => {
   const page = await open();
-  for (const { answers, lines, kind, formula, operation, change } of FAULTS) {
+  for (const { answers, lines, kind, operation, change } of FAULTS) {
     await page.getByRole("button", { name: "Начать заново" }).click();
     await calculate(page, answers);
     const console = runConsole(answersFile(answers));
@@ -130,7 +138,7 @@ test("a fault is explained beside the console's lines, and the fields keep what 
     const box = page.locator("#fault");
     assert.equal(await box.locator("pre").textContent(), `${lines}\nAbnormal program termination`);
     const text = await box.textContent();
-    for (const part of [kind, formula, operation]) {
+    for (const part of [kind, operation]) {
       assert.ok(part === undefined || text.includes(part), `"${part}" in "${text}"`);
     }
     for (const [i, answer] of answers.entries()) {
@@ -138,6 +146,50 @@ test("a fault is explained beside the console's lines, and the fields keep what 
     }
     const marked = await page.locator("input[aria-invalid=true]").evaluateAll((inputs) => inputs.map((input) => input.id));
     assert.deepEqual(marked.sort(), [...change].sort(), `to change for ${answers}`);
+  }
+});
+
+// The page's words are the console's: the same answers typed at the console
+// on a terminal and into the page give the same notice under a field as the
+// console writes after that answer, and the same explanation of a fault as
+// follows the console's two lines.
+const SAME_WORDS = [
+  ["10", "450", "100", "1,5", "60"],
+  ["10 Ohm", "450", "100", "1", ""],
+  ["10", "450", "inf", "-", "60"],
+  ["10", "0", "100", "1", "60"],
+  ["10", "450", "100", "", "60"],
+  ["0", "450", "100", "1", "60"],
+  ["10", "450", "2e4932", "1", "60"],
+];
+
+test("the page says the console's words for the same answers", async () => {
+  const page = await open();
+  for (const answers of SAME_WORDS) {
+    await page.getByRole("button", { name: "Начать заново" }).click();
+    await calculate(page, answers);
+    const { screen } = runConsoleOnTerminal([...answers, "0"]);
+    const lines = screen.split("\n");
+    const notices = [];
+    let at = 0;
+    for (const [i, answer] of answers.entries()) {
+      at = lines.findIndex((line, k) => k >= at && line === PROMPTS[i] + answer);
+      assert.ok(at >= 0, `the answer ${answer} on the console's screen:\n${screen}`);
+      const next = lines[at + 1];
+      notices.push(next.startsWith("Прочитано") || next.startsWith("Переполнение:") ? next : null);
+    }
+    for (const [i, notice] of notices.entries()) {
+      const hint = (await hintOf(page, i)).replace(" Заменить запятую точкой", "");
+      if (notice !== null) {
+        assert.equal(hint, notice, `answers ${answers}, field ${i}`);
+      } else {
+        assert.match(hint, /^Прочитано [^:]*\.$/, `answers ${answers}, field ${i}: read as typed`);
+      }
+    }
+    const stop = lines.indexOf("Abnormal program termination");
+    const explanation = stop < 0 ? [] : lines.slice(stop + 1).filter((line) => line !== "");
+    const shown = await page.locator("#fault p").evaluateAll((ps) => ps.map((p) => p.textContent));
+    assert.deepEqual(shown, explanation, `answers ${answers}`);
   }
 });
 
