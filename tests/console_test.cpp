@@ -449,5 +449,31 @@ TEST(LineReader, AsksTheEditorNoMoreOnceItEndedTheInput) {
   EXPECT_EQ(1U, next_line);
 }
 
+// An editor handed the earlier answers with each line (a Windows console's)
+// gets those of the question asked, oldest first, and only those.
+std::vector<std::vector<std::string>> recalled;
+
+char* fake_read_recalling(const char* prompt, const AnswerHistory& earlier) {
+  std::vector<std::string>& seen = recalled.emplace_back();
+  for (std::size_t i = 0; i < earlier.size(); ++i) {
+    seen.emplace_back(earlier[i]);
+  }
+  return fake_read_line(prompt);
+}
+
+TEST(LineReader, HandsAnEditorTheEarlierAnswersOfTheQuestionAsked) {
+  edited_lines = {"10", "450", "100", "20", "100", "30"};
+  next_line = 0;
+  recalled.clear();
+  auto output = std::make_unique<Output>(1, discard_write, unused_errors);
+  auto reader = std::make_unique<LineReader>(0, fake_read, *output);
+  reader->use_editor(LineEditor(fake_read_recalling));
+  for (const Prompt question : {ask_r1, ask_r2, ask_coil_voltage, ask_r1, ask_coil_voltage, ask_r1}) {
+    ASSERT_TRUE(reader->ask(question, no_prompt).has_value());
+  }
+  const std::vector<std::vector<std::string>> expected = {{}, {}, {}, {"10"}, {"100"}, {"10", "20"}};
+  EXPECT_EQ(expected, recalled);
+}
+
 }  // namespace
 }  // namespace coilcalc

@@ -8,11 +8,16 @@ LineEditor::LineEditor(ReadLine read, AddHistory add, ClearHistory clear, Redisp
                        Resize take_size) noexcept
     : read_line_(read), add_history_(add), clear_history_(clear), redraw_{draw_again, take_size} {}
 
+LineEditor::LineEditor(ReadLineRecalling read) noexcept : read_recalling_(read) {}
+
 char* LineEditor::read_line(Prompt question, const char* prompt) {
-  // The editor has one history: it gets this question's answers, at most a
+  const AnswerHistory& history = histories_[question];
+  if (read_recalling_ != nullptr) {
+    return read_recalling_(prompt, history);
+  }
+  // libedit has one history: it gets this question's answers, at most a
   // hundred, just before the question is asked.
   clear_history_();
-  const AnswerHistory& history = histories_[question];
   for (std::size_t i = 0; i < history.size(); ++i) {
     add_history_(history[i].data());
   }

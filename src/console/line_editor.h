@@ -21,9 +21,15 @@ class LineEditor {
   using ClearHistory = void (*)();
   using Redisplay = int (*)();  // the prompt and the line drawn again
   using Resize = void (*)();    // the terminal's new size taken
+  // An editor handed the question's earlier answers with each line, which
+  // keeps nothing between lines.
+  using ReadLineRecalling = char* (*)(const char* prompt, const AnswerHistory& earlier);
 
+  // libedit's interface: one history of its own, given the question's
+  // answers before each line.
   LineEditor(ReadLine read, AddHistory add, ClearHistory clear, Redisplay draw_again = nullptr,
              Resize take_size = nullptr) noexcept;
+  explicit LineEditor(ReadLineRecalling read) noexcept;
 
   // Shows the zero-terminated prompt and reads one line, without its line
   // feed; the up arrow recalls the answers remembered for this question,
@@ -44,10 +50,11 @@ class LineEditor {
   [[nodiscard]] Redraw redraw() const { return redraw_; }
 
  private:
-  ReadLine read_line_;
-  AddHistory add_history_;
-  ClearHistory clear_history_;
-  Redraw redraw_;
+  ReadLine read_line_ = nullptr;
+  AddHistory add_history_ = nullptr;
+  ClearHistory clear_history_ = nullptr;
+  ReadLineRecalling read_recalling_ = nullptr;
+  Redraw redraw_{};
   std::array<AnswerHistory, prompt_count> histories_{};
 };
 

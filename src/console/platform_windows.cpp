@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -241,28 +242,16 @@ DWORD key_input_mode(DWORD found) {
   return (found | wanted) & ~unwanted;
 }
 
-// What the editor keeps between lines: the earlier answers to the question
-// being asked, which the line reader hands it before each line, and the
-// line and its view, too large for the stack.
+// The line being typed and its view: too large for the stack, made for each
+// line.
 struct ConsoleEditing {
-  AnswerHistory earlier;
   EditedLine line;
   LineView view;
 };
 
-std::optional<ConsoleEditing> editing;
-
-void forget_earlier_answers() { editing->earlier = AnswerHistory{}; }
-
-int add_earlier_answer(const char* answer) {
-  editing->earlier.add(answer);
-  return 0;
-}
-
 // Edits the line key by key until Enter; false when the console gives no
 // more keys.
-bool edit_line(HANDLE input, ConsoleScreen& screen, DWORD insert_cursor_size) {
-  ConsoleEditing& state = *editing;
+bool edit_line(HANDLE input, ConsoleScreen& screen, DWORD insert_cursor_size, ConsoleEditing& state) {
   bool overwriting = false;
   for (;;) {
     INPUT_RECORD record{};
@@ -295,10 +284,11 @@ bool edit_line(HANDLE input, ConsoleScreen& screen, DWORD insert_cursor_size) {
   }
 }
 
-// Shows the code page 866 prompt and reads the line typed after it, as the
+// Shows the code page 866 prompt and reads the line typed after it, the up
+// and down arrows walking through the question's earlier answers, as the
 // code page 866 bytes of its characters; null when the console gives no more
 // keys. The line is the caller's to free.
-char* read_typed_line(const char* prompt) {
+char* read_typed_line(const char* prompt, const AnswerHistory& earlier) {
   const HANDLE input = handle_of(0);
   ConsoleScreen screen(handle_of(1));
   std::array<char16_t, PaddedText::capacity> prompt_text{};
@@ -307,14 +297,15 @@ char* read_typed_line(const char* prompt) {
     prompt_text[prompt_size] = utf16_of_cp866[static_cast<unsigned char>(prompt[prompt_size])];
   }
   screen.write({prompt_text.data(), prompt_size});
+  const auto editing = std::make_unique<ConsoleEditing>();
   ConsoleEditing& state = *editing;
-  state.line.start(state.earlier);
+  state.line.start(earlier);
   state.view.begin(screen.cursor(), screen.width());
   CONSOLE_CURSOR_INFO cursor{};
   static_cast<void>(::GetConsoleCursorInfo(handle_of(1), &cursor));
 
   static_cast<void>(::SetConsoleMode(input, key_input_mode(found_input_mode)));
-  const bool typed = edit_line(input, screen, cursor.dwSize);
+  const bool typed = edit_line(input, screen, cursor.dwSize, state);
   static_cast<void>(::SetConsoleMode(input, found_input_mode));
   screen.show_overwriting(false, cursor.dwSize);
   if (!typed) {
@@ -329,14 +320,14 @@ char* read_typed_line(const char* prompt) {
 }
 
 // The editor of a console that both standard streams are: each question
-// with its own earlier answers, kept by the line reader's editor.
+// with its own earlier answers, kept by the line reader's editor and handed
+// to it with each line.
 std::optional<LineEditor> start_console_editor() {
   if (!is_console(0) || !is_console(1) || ::GetConsoleMode(handle_of(0), &found_input_mode) == 0) {
     return std::nullopt;
   }
   static_cast<void>(::SetConsoleCtrlHandler(put_input_mode_back, TRUE));
-  editing.emplace();
-  return LineEditor(read_typed_line, add_earlier_answer, forget_earlier_answers);
+  return LineEditor(read_typed_line);
 }
 
 }  // namespace
