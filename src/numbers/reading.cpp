@@ -1,4 +1,4 @@
-#include "reading.h"
+#include "numbers/reading.h"
 
 #include <array>
 #include <cstddef>

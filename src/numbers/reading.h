@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "conversion.h"
+#include "numbers/conversion.h"
 
 namespace coilcalc {
 

@@ -1,4 +1,4 @@
-#include "shortest.h"
+#include "numbers/shortest.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "explanations.h"
+#include "texts/explanations.h"
 
 #include <algorithm>
 #include <optional>

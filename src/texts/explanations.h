@@ -10,7 +10,7 @@
 
 #include "circuit.h"
 #include "numbers/reading.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace coilcalc {
 
