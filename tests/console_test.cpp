@@ -454,10 +454,11 @@ TEST(LineReader, AsksTheEditorNoMoreOnceItEndedTheInput) {
 std::vector<std::vector<std::string>> recalled;
 
 char* fake_read_recalling(const char* prompt, const AnswerHistory& earlier) {
-  std::vector<std::string>& seen = recalled.emplace_back();
+  std::vector<std::string> seen;
   for (std::size_t i = 0; i < earlier.size(); ++i) {
     seen.emplace_back(earlier[i]);
   }
+  recalled.push_back(seen);
   return fake_read_line(prompt);
 }
 
