@@ -80,6 +80,18 @@ TEST(Fixed3, AlignsAndSignsLikeTheResultLines) {
       {-999.9996, "-1000.000"},
       {0x0.0000000000001p-1022, " 0.000"},
       {-0x0.0000000000001p-1022, "-0.000"},
+      // Either side of the bounds of the inline path: 2^-11, below which
+      // every value rounds to zero, and 2^52, from which every double is an
+      // integer.
+      {0x1.fffffffffffffp-12, " 0.000"},
+      {0x1p-11, " 0.000"},
+      {-0x1p-11, "-0.000"},
+      {0x1.1p-11, " 0.001"},
+      {-0x1.1p-11, "-0.001"},
+      {0x1.0000000000001p51, "2251799813685248.500"},
+      {0x1.fffffffffffffp51, "4503599627370495.500"},
+      {-0x1.fffffffffffffp51, "-4503599627370495.500"},
+      {0x1p52, "4503599627370496.000"},
       {1e15, "1000000000000000.000"},
       {9007199254740993.0, "9007199254740992.000"},
       {std::ldexp(1.0, 64), "18446744073709551616.000"},

@@ -63,10 +63,17 @@ char* write_wide_integer_backwards(std::uint64_t m, int shift, char* end) {
   }
 }
 
-// The tables below hold the texts of 0 to 999.
-constexpr std::size_t table_size = 1000;
+std::size_t right_aligned(const char* text, std::size_t length, char* out) {
+  std::size_t padding = length < fixed3_width ? fixed3_width - length : 0;
+  std::memset(out, ' ', padding);
+  std::memcpy(out + padding, text, length);
+  return padding + length;
+}
 
-// The point and three decimals of 0 to 999 thousandths: ".000" to ".999".
+}  // namespace
+
+namespace format_detail {
+
 constexpr std::array<std::array<char, 4>, table_size> point_and_decimals = [] {
   std::array<std::array<char, 4>, table_size> texts{};
   for (std::size_t i = 0; i < table_size; ++i) {
@@ -75,16 +82,6 @@ constexpr std::array<std::array<char, 4>, table_size> point_and_decimals = [] {
   }
   return texts;
 }();
-
-// The integer parts 0 to 999 as a result's text starts with them, for a
-// positive and for a negative value: " 7", "85", "107", "-7", "-85", "-107".
-// The space pads the shortest texts, " 0.000", to six characters. Entries
-// of eight bytes: the address is then a shift of the index, where five-byte
-// entries need a multiplication.
-struct alignas(8) IntegerText {
-  std::array<char, 4> text;
-  std::uint8_t size;
-};
 
 constexpr std::array<std::array<IntegerText, table_size>, 2> integer_texts = [] {
   std::array<std::array<IntegerText, table_size>, 2> texts{};
@@ -103,20 +100,10 @@ constexpr std::array<std::array<IntegerText, table_size>, 2> integer_texts = [] 
   return texts;
 }();
 
-// The text of a value held as a count of thousandths, at most 2^62, written
-// straight into out: the sign, the integer digits, the point and three
-// decimals. Below 1000 the text has six to eight characters, and comes
-// whole from the two tables.
-std::size_t write_thousandths(bool negative, std::uint64_t thousandths, char* out) {
+// Four integer digits or more: eight characters at least, so no padding.
+std::size_t write_wide_thousandths(bool negative, std::uint64_t thousandths, char* out) {
   const std::uint64_t integer = thousandths / 1000;
   const std::array<char, 4>& fraction = point_and_decimals[thousandths % 1000];
-  if (integer < table_size) [[likely]] {
-    const IntegerText& whole = integer_texts[negative ? 1 : 0][static_cast<std::size_t>(integer)];
-    std::memcpy(out, whole.text.data(), whole.text.size());  // bytes past its size the fraction overwrites
-    std::memcpy(out + whole.size, fraction.data(), fraction.size());
-    return whole.size + fraction.size();
-  }
-  // Four integer digits or more: eight characters at least, so no padding.
   std::size_t integer_digits = 4;
   for (std::uint64_t bound = 10000; integer >= bound; bound *= 10) {  // integer < 10^16: no overflow
     ++integer_digits;
@@ -131,22 +118,16 @@ std::size_t write_thousandths(bool negative, std::uint64_t thousandths, char* ou
   return static_cast<std::size_t>(point + fraction.size() - out);
 }
 
-std::size_t right_aligned(const char* text, std::size_t length, char* out) {
-  std::size_t padding = length < fixed3_width ? fixed3_width - length : 0;
-  std::memset(out, ' ', padding);
-  std::memcpy(out + padding, text, length);
-  return padding + length;
-}
-
-// The doubles of 2^52 and above, which are integers, and the infinities and
-// NaNs: rare in a result line, so kept out of the main path.
-[[gnu::noinline]] std::size_t format_integer_or_special(std::uint64_t bits, char* out) {
+std::size_t format_rare_double(std::uint64_t bits, char* out) {
   const bool negative = binary64::is_negative(bits);
+  const auto [m, e] = binary64::decompose(bits);
+  if (e < 0) {  // below 2^-11, under half a thousandth
+    return write_small_thousandths(negative, 0, out);
+  }
   if (binary64::biased_exponent(bits) == binary64::max_biased_exponent) {
     const char* text = binary64::fraction(bits) != 0 ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF");
     return right_aligned(text, 4, out);
   }
-  const auto [m, e] = binary64::decompose(bits);
   std::array<char, fixed3_capacity> text{};
   char* const end = text.data() + text.size();
   char* const point = end - 4;
@@ -158,28 +139,5 @@ std::size_t right_aligned(const char* text, std::size_t length, char* out) {
   return right_aligned(start, static_cast<std::size_t>(end - start), out);
 }
 
-}  // namespace
-
-std::size_t format_fixed3(double x, char* out) {
-  const auto bits = bit_cast<std::uint64_t>(x);
-  const auto [m, e] = binary64::decompose(bits);
-  if (e >= 0) {
-    return format_integer_or_special(bits, out);
-  }
-
-  // The value in thousandths is m * 1000 / 2^shift, with m * 1000 < 2^63:
-  // adding just under half of 2^shift, and one more when the quotient is odd,
-  // then shifting rounds it half to even without error (the sum stays below
-  // 2^63 + 2^62).
-  const std::uint64_t thousandths = m * 1000;
-  const int shift = -e;
-  std::uint64_t rounded = 0;
-  if (shift < 64) {
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const std::uint64_t odd = (thousandths >> shift) & 1;
-    rounded = (thousandths + (half - 1) + odd) >> shift;
-  }  // else the value is below half a thousandth and rounds to zero
-  return write_thousandths(binary64::is_negative(bits), rounded, out);
-}
-
+}  // namespace format_detail
 }  // namespace coilcalc
