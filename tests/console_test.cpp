@@ -146,10 +146,12 @@ TEST(Output, CopiesNothingPastItsBufferWhateverRoomIsLeft) {
       {"one byte", PaddedText{"a"}},
       {"one whole block", PaddedText{pattern(PaddedText::block_size, 2)}},
       {"a byte into the second block", PaddedText{pattern(PaddedText::block_size + 1, 3)}},
+      {"two whole blocks", PaddedText{pattern(2 * PaddedText::block_size, 6)}},
+      {"a byte into the third block", PaddedText{pattern(2 * PaddedText::block_size + 1, 7)}},
       {"the widest text", PaddedText{wide}},
   };
   for (const auto& t : texts) {
-    for (std::size_t room = 0; room <= 2 * PaddedText::block_size + 1; ++room) {
+    for (std::size_t room = 0; room <= 3 * PaddedText::block_size + 1; ++room) {
       SCOPED_TRACE(std::string(t.name) + ", " + std::to_string(room) + " bytes of room");
       auto guarded = std::make_unique<GuardedOutput>(fake_write);
       sink = Sink{0, false, guarded.get(), {}, 0, false};

@@ -124,7 +124,13 @@ class Output {
     const char* const from = text.data();
     const std::size_t size = text.size();
     std::memcpy(to, from, PaddedText::block_size);
-    for (std::size_t i = PaddedText::block_size; i < size; i += PaddedText::block_size) {
+    // The second block without a loop: every prompt in code page 866 fits
+    // in two.
+    if (size <= PaddedText::block_size) {
+      return to + size;
+    }
+    std::memcpy(to + PaddedText::block_size, from + PaddedText::block_size, PaddedText::block_size);
+    for (std::size_t i = 2 * PaddedText::block_size; i < size; i += PaddedText::block_size) {
       std::memcpy(to + i, from + i, PaddedText::block_size);
     }
     return to + size;
