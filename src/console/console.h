@@ -177,7 +177,9 @@ class LineReader {
     const std::optional<InPlaceAnswer> in_place = answer_in_place({buffer_.data() + position_, end_ - position_});
     if (in_place) [[likely]] {
       position_ += in_place->used;
-      return in_place->answer;
+      // From its pointer and size: the member returned as it is goes through
+      // the stack on its way to the caller's registers.
+      return std::string_view(in_place->answer.data(), in_place->answer.size());
     }
     return read_answer();
   }
