@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "circuit.h"
+#include "console/answer.h"
 #include "fault.h"
 #include "numbers/conversion.h"
 #include "numbers/reading.h"
@@ -114,7 +115,7 @@ Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, c
     }
     conversions[question] = convert_decimal(*answer);
     if (speaker.listened_to()) [[unlikely]] {
-      speaker.say(answer_notice(question, read_answer(*answer), input.line_size_of(*answer), 0));
+      speaker.say(answer_notice(question, read_answer(*answer), input.line_size_of(*answer), answer_capacity, 0));
     }
     return true;
   };

@@ -7,13 +7,14 @@
 
 #include <string>
 
+#include "console/answer.h"
 #include "numbers/reading.h"
 
 namespace coilcalc {
 namespace {
 
 std::string notice(Prompt question, std::string_view answer, std::size_t line_size = 0, std::size_t replaced = 0) {
-  return std::string(answer_notice(question, read_answer(answer), line_size, replaced).view());
+  return std::string(answer_notice(question, read_answer(answer), line_size, answer_capacity, replaced).view());
 }
 
 TEST(AnswerNotice, SaysWhatTheConsoleReadAndWhy) {

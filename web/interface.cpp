@@ -188,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE const AnswerReading* coilcalc_read_answer(int field, std::s
     overflowed[field] = conversion.overflow;
     const auto question = static_cast<coilcalc::Prompt>(field);
     hints[field] = coilcalc::answer_hint(question, coilcalc::read_answer(kept.answer.view()), kept.line_size,
-                                         replaced_characters(units));
+                                         answer_capacity, replaced_characters(units));
   }
   return &reading;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/answer.h"
 #include "numbers/shortest.h"
 
 namespace coilcalc {
@@ -202,10 +201,11 @@ void Words::add_value(double x) {
   add({text, format_shortest(x, text)});
 }
 
-Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t replaced) {
+Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t kept_at_most,
+                    std::size_t replaced) {
   Words words;
   const std::optional<Input> input = input_of(question);
-  const bool long_line = line_size > answer_capacity;
+  const bool long_line = line_size > kept_at_most;
   if (!input || (!reading.conversion.overflow && !long_line && replaced == 0 && !needs_reason(reading))) {
     return words;
   }
@@ -229,7 +229,7 @@ Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t l
     words.add(utf8(u8"строка длиной "));
     add_number(words, line_size);
     words.add(utf8(u8" байт, взяты первые "));
-    add_number(words, answer_capacity);
+    add_number(words, kept_at_most);
     separator = "; ";
   }
   if (replaced > 0) {
@@ -242,8 +242,9 @@ Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t l
   return words;
 }
 
-Words answer_hint(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t replaced) {
-  Words words = answer_notice(question, reading, line_size, replaced);
+Words answer_hint(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t kept_at_most,
+                  std::size_t replaced) {
+  Words words = answer_notice(question, reading, line_size, kept_at_most, replaced);
   if (words.empty() && input_of(question)) {
     words.add(utf8(u8"Прочитано "));
     words.add_value(reading.conversion.value);

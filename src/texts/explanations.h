@@ -39,14 +39,17 @@ class Words {
 
 // What the console read for one answer to a decimal question, when a person
 // should hear of it, as one line with its line end; nothing when the answer
-// was read as typed. `line_size` is the line's size in bytes (more than 79:
-// its end was dropped); `replaced` counts the characters that code page 866
-// lacks, read as '?'.
-Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t replaced);
+// was read as typed. `line_size` is the line's size in bytes (more than
+// `kept_at_most`, the most bytes the line reader keeps of an answer: its end
+// was dropped); `replaced` counts the characters that code page 866 lacks,
+// read as '?'.
+Words answer_notice(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t kept_at_most,
+                    std::size_t replaced);
 
 // The same for the page's hint under a field: the notice, or for an answer
 // read as typed the value read ("Прочитано 10.").
-Words answer_hint(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t replaced);
+Words answer_hint(Prompt question, const AnswerReading& reading, std::size_t line_size, std::size_t kept_at_most,
+                  std::size_t replaced);
 
 // Why the run stopped, in lines that follow the fault line: the overflow of
 // an answer's conversion, or a fault of the computation.
