@@ -83,6 +83,7 @@ coilcalc::Words explanation;
 std::uint32_t answers_to_change = 0;
 char formatted[coilcalc::fixed3_capacity + 1];
 std::string name_list;  // the last list of names asked for
+double coil_current_direction;
 
 std::string_view typed_bytes(std::size_t units) {
   bytes.resize(units);
@@ -273,6 +274,13 @@ EMSCRIPTEN_KEEPALIVE const char* coilcalc_explanation() {
 
 // The answers to change for that stop, a bit for each field, R1's lowest.
 EMSCRIPTEN_KEEPALIVE std::uint32_t coilcalc_answers_to_change() { return answers_to_change; }
+
+// The direction of the coil current, in degrees from the 0° axis, for the
+// answers read last: 90 − φ, the angle whose sine and cosine step 1 takes.
+EMSCRIPTEN_KEEPALIVE const double* coilcalc_coil_current_direction() {
+  coil_current_direction = 90 - inputs[coilcalc::ask_angle];
+  return &coil_current_direction;
+}
 
 // "%6.3f" of the double at this address, zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* coilcalc_format(const double* x) {

@@ -180,6 +180,12 @@ export class Core {
     };
   }
 
+  // The direction in which the coil current lies for the answers read
+  // last, 90° − φ, in degrees.
+  coilCurrentDirection() {
+    return this.double(this.module._coilcalc_coil_current_direction());
+  }
+
   // One iteration with the answers read last, or with their angle replaced
   // by whole degrees.
   compute(degrees) {

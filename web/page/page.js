@@ -9,8 +9,9 @@ import { Core, FIELDS } from "./core.js";
 import { drawSchematic } from "./answers.js";
 import { Program, compileCalculator, concatenate, lastResultLines, transcriptText } from "./program.js";
 import { drawDiagram } from "./phasors.js";
-import { explanationNodes, fillSteps } from "./steps.js";
-import { SweepChart, rowOf, sweepCsv, sweepRows } from "./sweep.js";
+import { fillRun, runCsv, runRow } from "./run.js";
+import { KINDS, explanationNodes, fillSteps } from "./steps.js";
+import { SweepChart, fillSweepTable, rowOf, sweepCsv, sweepRows } from "./sweep.js";
 
 const byId = (id) => document.getElementById(id);
 const form = byId("answers");
@@ -23,7 +24,13 @@ const steps = byId("steps").tBodies[0];
 const chart = new SweepChart(byId("sweep"));
 const sweepNote = byId("sweep-note");
 const downloadSweep = byId("download-sweep");
+const sweepTable = byId("sweep-table");
 const linkStatus = byId("link-status");
+const runTable = byId("run");
+const downloadRun = byId("download-run");
+const saveAnswers = byId("save-answers");
+const saveTranscript = byId("save-transcript");
+const diagram = [byId("diagram"), byId("diagram-legend"), byId("diagram-note")];
 
 // The answer that asks the console for another iteration.
 const CONTINUE = "1";
@@ -34,6 +41,9 @@ const LINK_NAMES = { r1: "r1", r2: "r2", voltage: "u", current: "i", angle: "f" 
 // with the same R1 and R2 continues it), and the last run shown.
 let base = null;
 let shown = null;
+// The rows of the run's iterations, for `base` and for `shown`.
+let baseRows = [];
+let rows = [];
 let sweep = [];
 // The fields typed in, filled from the address or calculated with: only
 // these get a hint.
@@ -106,7 +116,14 @@ function showFault() {
   console.textContent = lines.join("\n");
   faultBox.replaceChildren(console, ...(explained === null ? [] : explanationNodes(explained)));
   faultBox.hidden = false;
-  markFields(explained === null ? [] : explained.fields);
+  const toChange = explained === null ? [] : explained.fields;
+  markFields(toChange);
+  // The first answer to change, in the order of the fields, takes the
+  // typing; the explanation is what the eye goes to.
+  const first = FIELDS.find((id) => toChange.includes(id));
+  if (first !== undefined) {
+    fields[first].focus({ preventScroll: true });
+  }
 }
 
 // The sweep at the entered R1, R2, coil voltage and current, the entered
@@ -114,14 +131,15 @@ function showFault() {
 function showSweep(readings, entered) {
   const kept = FIELDS.filter((id) => id !== "angle");
   if (kept.some((id) => readings[id].overflow)) {
-    chart.clear();
-    sweep = [];
+    clearSweep();
     sweepNote.textContent = "Нет зависимости: ответ не переводится в число (переполнение).";
     downloadSweep.disabled = true;
     return;
   }
   sweep = sweepRows(core);
   downloadSweep.disabled = false;
+  fillSweepTable(sweepTable.tBodies[0], sweep);
+  sweepTable.closest("details").hidden = false;
   if (sweep.every((row) => row.voltage === null)) {
     chart.clear();
     sweepNote.textContent = "На всех углах от 0 до 180° итерация остановилась бы ошибкой.";
@@ -143,26 +161,41 @@ async function calculate() {
   const run = continuing ? [...base.answers, CONTINUE, ...coil] : [answers.r1, answers.r2, ...coil];
   const done = await program.run(run);
   shown = { r1: answers.r1, r2: answers.r2, answers: run, pieces: done.pieces, status: done.status };
-  // A fault leaves the run as it was before it: the next calculation
-  // replaces the iteration that faulted.
-  if (done.status === 0) {
-    base = shown;
-  } else if (done.status !== 3) {
-    base = null;
+  for (const id of FIELDS) {
+    touched.add(id);
   }
-
-  FIELDS.forEach((id) => touched.add(id));
   const readings = readAll();
   const order = core.conversionOrder(continuing);
   // An answer that overflows stops the console before the first step.
   const convertedAll = !order.some((id) => readings[id].overflow);
   const report = core.compute();
+  const direction = core.coilCurrentDirection();
+  // A fault leaves the run as it was before it: the next calculation
+  // replaces the iteration that faulted.
+  const earlier = continuing ? baseRows : [];
+  if (done.status === 0) {
+    rows = [...earlier, runRow(readings, report, null)];
+    base = shown;
+    baseRows = rows;
+  } else if (done.status === 3) {
+    const kind = convertedAll ? KINDS[report.fault.condition] : KINDS.overflow;
+    rows = [...earlier, runRow(readings, report, kind)];
+  } else {
+    rows = [];
+    base = null;
+    baseRows = [];
+  }
+  fillRun(runTable, rows);
+  downloadRun.disabled = rows.length === 0;
+  saveAnswers.disabled = false;
+  saveTranscript.disabled = false;
   results.textContent = lastResultLines(done.pieces).join("\n");
   showTranscript(done.pieces);
   faultBox.hidden = true;
   faultBox.replaceChildren();
   markFields([]);
   notice.textContent = "";
+  linkStatus.textContent = "";
   let why;
   if (done.status === 3) {
     showFault();
@@ -175,31 +208,57 @@ async function calculate() {
   fillSteps(steps, convertedAll && (done.status === 0 || report.fault !== null) ? report : null, core.quantities);
   // Without a reason, a report that draws nothing has values that are not
   // finite, which the diagram says itself.
-  const drawn = done.status === 0 && report.fault === null ? report : null;
-  drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), drawn, readings, why);
+  const drawn = done.status === 0 && report.fault === null ? { report, readings, direction } : null;
+  drawDiagram(...diagram, drawn, why);
   showSweep(readings, report);
   history.replaceState(null, "", linkOf(answers));
+  bringIntoView(results.closest("section"));
+}
+
+// On a phone the results stand below the fields and the schematic: they
+// are brought to the top of the screen, at once for those who would rather
+// see nothing move.
+function bringIntoView(section) {
+  const shown = section.getBoundingClientRect();
+  if (shown.top >= 0 && shown.bottom <= innerHeight) {
+    return;
+  }
+  const reduced = matchMedia("(prefers-reduced-motion: reduce)").matches;
+  section.scrollIntoView({ block: "start", behavior: reduced ? "instant" : "smooth" });
+}
+
+function clearSweep() {
+  chart.clear();
+  sweep = [];
+  sweepTable.tBodies[0].replaceChildren();
+  sweepTable.closest("details").hidden = true;
 }
 
 function restart() {
   base = null;
   shown = null;
+  baseRows = [];
+  rows = [];
   touched.clear();
   for (const id of FIELDS) {
     fields[id].value = "";
   }
   results.textContent = "";
   notice.textContent = "";
+  linkStatus.textContent = "";
   faultBox.hidden = true;
   faultBox.replaceChildren();
   markFields([]);
   transcript.replaceChildren();
   fillSteps(steps, null, core?.quantities ?? []);
-  drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), null, null, "нет результатов этой итерации");
-  chart.clear();
-  sweep = [];
+  drawDiagram(...diagram, null, "calm");
+  clearSweep();
   sweepNote.textContent = "";
   downloadSweep.disabled = true;
+  fillRun(runTable, rows);
+  downloadRun.disabled = true;
+  saveAnswers.disabled = true;
+  saveTranscript.disabled = true;
   history.replaceState(null, "", location.pathname + location.search);
   if (core !== null) {
     readAll();
@@ -263,26 +322,44 @@ form.addEventListener("submit", (event) => {
   event.preventDefault();
   requestCalculation();
 });
-for (const id of FIELDS) {
+for (const [i, id] of FIELDS.entries()) {
   fields[id].addEventListener("input", () => {
     touched.add(id);
     if (core !== null) {
       readAll();
     }
   });
+  // Enter moves on to the next empty field, and computes once all five
+  // have an answer, or in the last field.
+  fields[id].addEventListener("keydown", (event) => {
+    if (event.key !== "Enter" || event.isComposing) {
+      return;
+    }
+    event.preventDefault();
+    const after = [...FIELDS.slice(i + 1), ...FIELDS.slice(0, i + 1)];
+    const empty = after.find((other) => fields[other].value === "");
+    if (i === FIELDS.length - 1 || empty === undefined) {
+      requestCalculation();
+    } else {
+      fields[empty].focus();
+    }
+  });
 }
 byId("restart").addEventListener("click", restart);
 byId("copy-link").addEventListener("click", copyLink);
 // One answer a line, in the bytes the console reads.
-byId("save-answers").addEventListener("click", () => {
+saveAnswers.addEventListener("click", () => {
   const lines = (shown?.answers ?? []).map((answer) => program.lineOf(answer));
   save("coilcalc-answers.txt", concatenate(lines), "text/plain");
 });
-byId("save-transcript").addEventListener("click", () => {
+saveTranscript.addEventListener("click", () => {
   save("coilcalc-transcript.txt", shown === null ? "" : transcriptText(shown.pieces), "text/plain;charset=utf-8");
 });
 downloadSweep.addEventListener("click", () => {
   save("coilcalc-angle.csv", sweepCsv(sweep), "text/csv;charset=utf-8");
+});
+downloadRun.addEventListener("click", () => {
+  save("coilcalc-run.csv", runCsv(rows), "text/csv;charset=utf-8");
 });
 window.addEventListener("hashchange", () => {
   if (fillFromLink()) {
@@ -290,7 +367,8 @@ window.addEventListener("hashchange", () => {
   }
 });
 
-drawDiagram(byId("diagram"), byId("diagram-legend"), byId("diagram-note"), null, null, "нет результатов этой итерации");
+fillRun(runTable, rows);
+drawDiagram(...diagram, null, "calm");
 loading.then(() => {
   if (core === null) {
     return;

@@ -3,11 +3,13 @@
 // entered R1, R2, coil voltage and current; a chart of them (uPlot) and the
 // same as a table to download.
 
-import uPlot from "./uPlot.esm.js";
+import uPlot from "./uPlot.min.js";
+import { csvOf } from "./run.js";
 
 export const FIRST_ANGLE = 0;
 export const LAST_ANGLE = 180;
 
+const ANGLE_TICKS = [0, 30, 60, 90, 120, 150, 180];
 const VOLTAGE = "#1f4fa0";
 const PHASE = "#16803c";
 const MARKER = "#b8312f";
@@ -28,14 +30,33 @@ export function sweepRows(core) {
   return rows;
 }
 
-// The table as the file "Скачать таблицу" gives: UTF-8, one line a row, the
-// values as the console prints them without the padding.
+// The table as the file "Скачать таблицу" gives: UTF-8 with its byte order
+// mark, one line a row, the values as the console prints them without the
+// padding, a faulting angle with empty values.
+const cellsOf = (row) =>
+  (row.voltage === null ? [String(row.angle), "", ""] : [String(row.angle), row.voltage.fixed.trim(), row.phase.fixed.trim()]);
+
 export function sweepCsv(rows) {
-  const lines = ["угол;Uвх;фаза"];
-  for (const row of rows) {
-    lines.push(row.voltage === null ? `${row.angle};;` : `${row.angle};${row.voltage.fixed.trim()};${row.phase.fixed.trim()}`);
-  }
-  return lines.map((line) => line + "\n").join("");
+  return csvOf([["угол", "Uвх", "фаза"], ...rows.map(cellsOf)]);
+}
+
+// The same table on the page, the chart's text alternative: "ошибка" where
+// the iteration faults.
+export function fillSweepTable(tbody, rows) {
+  tbody.replaceChildren(...rows.map((row) => {
+    const tr = document.createElement("tr");
+    const [angle, voltage, phase] = cellsOf(row);
+    const head = document.createElement("th");
+    head.scope = "row";
+    head.textContent = `${angle}°`;
+    tr.append(head);
+    for (const value of row.voltage === null ? ["ошибка", "ошибка"] : [voltage, phase]) {
+      const cell = document.createElement("td");
+      cell.textContent = value;
+      tr.append(cell);
+    }
+    return tr;
+  }));
 }
 
 // A value on the chart: a finite one, or a gap.
@@ -52,7 +73,7 @@ export class SweepChart {
 
   size() {
     const width = Math.max(240, this.container.clientWidth);
-    return { width, height: Math.round(Math.min(360, Math.max(220, width * 0.5))) };
+    return { width, height: Math.round(Math.min(360, Math.max(280, width * 0.5))) };
   }
 
   resize() {
@@ -105,9 +126,10 @@ export class SweepChart {
           value: (u, raw, series, index) => this.text(index, "phase") },
       ],
       axes: [
-        { label: "угол, град", values: (u, ticks) => ticks.map((tick) => `${tick}°`) },
-        { scale: "V", label: "Uвх, В", stroke: VOLTAGE },
-        { scale: "deg", label: "фаза, град", side: 1, stroke: PHASE, grid: { show: false } },
+        // Every 30°, on a phone too.
+        { label: "угол, град", splits: () => ANGLE_TICKS, values: (u, ticks) => ticks.map((tick) => `${tick}°`) },
+        { scale: "V", label: "Uвх, В", stroke: VOLTAGE, size: 46, labelSize: 22 },
+        { scale: "deg", label: "фаза, град", side: 1, stroke: PHASE, grid: { show: false }, size: 46, labelSize: 22 },
       ],
       legend: { live: true },
       hooks: { draw: [(u) => this.drawMarker(u)] },

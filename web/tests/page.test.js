@@ -2,12 +2,11 @@
 // shows, and the same run through the console program.
 
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { test } from "node:test";
 
 import {
-  CONTINUE_PROMPT, PROMPTS, WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, consoleResults, field,
+  CONTINUE_PROMPT, PROMPTS, WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, consoleResults, download, field,
   resultLines, runConsole, screenshotDirectory, usePages,
 } from "./support.js";
 
@@ -38,14 +37,6 @@ async function arrowAngle(page, name) {
   return (Math.atan2(y1 - y2, x2 - x1) * 180) / Math.PI;
 }
 
-async function download(page, buttonName) {
-  const [file] = await Promise.all([
-    page.waitForEvent("download"),
-    page.getByRole("button", { name: buttonName }).click(),
-  ]);
-  return readFile(await file.path());
-}
-
 test("the worked example typed into the fields gives the console's lines, transcript and diagram", async () => {
   const page = await open();
   await calculate(page, WORKED_EXAMPLE, { typed: true, key: true });
@@ -60,8 +51,8 @@ test("the worked example typed into the fields gives the console's lines, transc
     assert.ok(Math.abs((await arrowAngle(page, name)) - degrees) < 1, `${name} at ${degrees}°`);
   }
   assert.deepEqual(await page.locator("#diagram-legend li").allTextContents(), [
-    "Uк = 100.000 В, 90°", "UR1 = 11.277 В, 39.826°", "Uвх = 107.571 В, 85.382°",
-    "Iк = 1.000 А, φ = 60.000°", "IR2 = 0.222 А, 90°", "I = 1.128 А, 39.826°",
+    "Uк = 100.000 В, 90°", "Uвх = 107.571 В, 85.382°", "UR1 = 11.277 В, 39.826°",
+    "Iк = 1.000 А, 90° − φ = 30.000°", "IR2 = 0.222 А, 90°", "I = 1.128 А, 39.826°",
   ]);
   await page.evaluate(() => document.activeElement.blur());
   await page.screenshot({ path: join(screenshotDirectory, "page.png"), fullPage: true });

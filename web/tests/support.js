@@ -30,8 +30,16 @@ const types = {
 };
 
 // Serves the page's folder on 127.0.0.1, as any static file server would.
+// What it served is in `sent` (each file's path and the size of its last
+// body);
+// `hang` makes it accept and never answer, and `rebuilt` gives other bodies
+// for some paths, as a new build of the page would.
 export async function servePage() {
+  const site = { sent: new Map(), hang: false, rebuilt: new Map() };
   const server = createServer((request, response) => {
+    if (site.hang) {
+      return;
+    }
     const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     const file = normalize(join(pageDirectory, path === "/" ? "index.html" : path));
     let body;
@@ -39,15 +47,18 @@ export async function servePage() {
       if (!file.startsWith(pageDirectory) || !statSync(file).isFile()) {
         throw new Error("not a file of the page");
       }
-      body = readFileSync(file);
+      body = site.rebuilt.get(path) ?? readFileSync(file);
     } catch {
       response.writeHead(404).end();
       return;
     }
+    site.sent.set(path === "/" ? "/index.html" : path, body.length);
     response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream" }).end(body);
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+  site.server = server;
+  site.url = `http://127.0.0.1:${server.address().port}/`;
+  return site;
 }
 
 // Chromium from CHROMIUM, or the first of its usual names on PATH.
@@ -163,6 +174,15 @@ export async function calculate(page, answers, { typed = false, key = false } = 
   await calculationsBeyond(page, before);
 }
 
+// The file the button downloads, as bytes.
+export async function download(page, buttonName) {
+  const [file] = await Promise.all([
+    page.waitForEvent("download"),
+    page.getByRole("button", { name: buttonName }).click(),
+  ]);
+  return readFileSync(await file.path());
+}
+
 export const resultLines = async (page) => {
   const text = await page.locator("#results").textContent();
   return text === "" ? [] : text.split("\n");
@@ -228,6 +248,7 @@ export function usePages() {
   });
   after(async () => {
     await browser?.close();
+    site?.server.closeAllConnections();
     site?.server.close();
   });
   afterEach(async () => {
@@ -238,8 +259,15 @@ export function usePages() {
       assert.deepEqual(problems, [], "the page must make no error, warning or foreign request");
     }
   });
-  return async (viewport, options, address = "") => {
+  const open = async (viewport, options, address = "") => {
+    site.sent.clear();
+    site.hang = false;
+    site.rebuilt.clear();
     opened = await openPage(browser, site.url + address, viewport, options);
     return opened.page;
   };
+  // The server of the pages, for the tests of what it sent and of a server
+  // that never answers.
+  open.site = () => site;
+  return open;
 }

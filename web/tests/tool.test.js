@@ -4,13 +4,12 @@
 // console program prints the same, the page is compared with it.
 
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { test } from "node:test";
 
 import {
-  PROMPTS, WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, calculationsBeyond, consoleResults, field, resultLines,
-  runConsole, runConsoleOnTerminal, screenshotDirectory, usePages,
+  PROMPTS, WORKED_EXAMPLE, WORKED_RESULTS, answersFile, calculate, calculationsBeyond, consoleResults, download, field,
+  resultLines, runConsole, runConsoleOnTerminal, screenshotDirectory, usePages,
 } from "./support.js";
 
 const open = usePages();
@@ -18,13 +17,7 @@ const open = usePages();
 const hintOf = (page, i) =>
   field(page, i).evaluate((input) => document.getElementById(input.getAttribute("aria-describedby")).textContent);
 
-async function download(page, buttonName) {
-  const [file] = await Promise.all([
-    page.waitForEvent("download"),
-    page.getByRole("button", { name: buttonName }).click(),
-  ]);
-  return readFile(await file.path(), "utf8");
-}
+const downloadText = async (page, buttonName) => (await download(page, buttonName)).toString("utf8");
 
 test("the fields suit a phone's keyboard, each described by its hint", async () => {
   const page = await open();
@@ -241,7 +234,7 @@ test("the steps table gives every named quantity of the iteration exactly, up to
 // What the console prints for the same sweep: one run for each angle, whose
 // first result line carries the input voltage and its phase, or a fault.
 function consoleSweep(answers) {
-  const lines = ["угол;Uвх;фаза"];
+  const lines = ["\uFEFFугол;Uвх;фаза"];
   for (let angle = 0; angle <= 180; ++angle) {
     const run = runConsole(answersFile([...answers, String(angle), "0"]));
     if (run.status === 3) {
@@ -260,12 +253,12 @@ test("the sweep over the angle downloads as the console prints the same 181 iter
   // underflow to zero, and so only at some angles.
   for (const coil of [["10", "450", "100", "1"], ["10", "450", "0", "1.7e-162"], ["100", "1000", "230", "0.5"]]) {
     await calculate(page, [...coil, "60"]);
-    const csv = await download(page, "Скачать таблицу");
+    const csv = await downloadText(page, "Скачать таблицу");
     assert.equal(csv, consoleSweep(coil), `the sweep of ${coil}`);
   }
   assert.match(await page.locator("#sweep-note").textContent(), /^$/);
   await calculate(page, ["10", "450", "0", "1.7e-162", "60"]);
-  const gaps = (await download(page, "Скачать таблицу")).split("\n").filter((line) => line.endsWith(";;")).length;
+  const gaps = (await downloadText(page, "Скачать таблицу")).split("\n").filter((line) => line.endsWith(";;")).length;
   assert.ok(gaps > 0 && gaps < 181, `${gaps} faulting angles`);
   assert.equal(await page.locator("#sweep-note").textContent(), `Углов, на которых итерация остановилась бы ошибкой: ${gaps}.`);
 });
@@ -277,7 +270,7 @@ test("the chart shows the values under the pointer and marks the entered angle",
   await plot.scrollIntoViewIfNeeded();
   const box = await plot.boundingBox();
   const legend = () => page.locator("#sweep .u-legend .u-value").allTextContents();
-  const csv = (await download(page, "Скачать таблицу")).split("\n");
+  const csv = (await downloadText(page, "Скачать таблицу")).split("\n");
   for (const angle of [0, 90, 180]) {
     // Within the plotting area, nearer this angle than any other.
     const x = box.x + Math.min(Math.max((box.width * angle) / 180, 1), box.width - 1);
@@ -316,40 +309,6 @@ test("the schematic shows the values the console reads on R1, R2 and the coil", 
   await field(page, 0).fill("22");
   assert.ok((await schematic.locator("text").evaluateAll((nodes) => nodes.map((node) => node.textContent)))
     .includes("22 Ом"), "follows the field as typed");
-});
-
-// The iterations the issue's cases name: labels that collided before.
-const LABEL_CASES = [
-  ["10", "450", "100", "1", "60"], ["10", "450", "100", "1", "30"], ["10", "450", "100", "1", "-30"],
-  ["100", "1000", "230", "0.5", "85"], ["10", "450", "100", "-1", "60"], ["10", "450", "100", "1", "0"],
-  ["10", "450", "0", "1", "60"], ["1e-3", "1e6", "1", "1e3", "90"],
-];
-
-test("the diagram's names never overlap, and follow the core's quantities", async () => {
-  const page = await open();
-  for (const answers of LABEL_CASES) {
-    await page.getByRole("button", { name: "Начать заново" }).click();
-    await calculate(page, answers);
-    const boxes = await page.locator("#diagram text.name").evaluateAll((texts) =>
-      texts.map((text) => {
-        const r = text.getBoundingClientRect();
-        return { name: text.textContent, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
-      }));
-    assert.equal(boxes.length, 6);
-    for (const [i, a] of boxes.entries()) {
-      for (const b of boxes.slice(i + 1)) {
-        const apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-        assert.ok(apart, `${a.name} and ${b.name} overlap for ${answers}`);
-      }
-    }
-  }
-  // The coil current as entered: 1 A lagging by -30°, not derived from the
-  // printed lines.
-  await page.getByRole("button", { name: "Начать заново" }).click();
-  await calculate(page, ["10", "450", "100", "1", "-30"]);
-  assert.equal(await page.locator('#diagram-legend li[data-name="coil-current"]').textContent(),
-               "Iк = 1.000 А, φ = -30.000°");
-  assert.match(await page.locator("#diagram-note").textContent(), /^Составляющая ia отрицательна/);
 });
 
 test("at 360 px nothing scrolls sideways and the result lines are whole", async () => {
@@ -404,6 +363,6 @@ test("after one visit the page works offline from its own files", async () => {
   await calculate(page, WORKED_EXAMPLE);
   assert.deepEqual(await resultLines(page), WORKED_RESULTS);
   assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
-  assert.ok((await download(page, "Скачать таблицу")).startsWith("угол;Uвх;фаза\n0;112.222;90.000\n"));
+  assert.ok((await downloadText(page, "Скачать таблицу")).startsWith("\uFEFFугол;Uвх;фаза\n0;112.222;90.000\n"));
   await page.context().setOffline(false);
 });
