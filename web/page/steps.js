@@ -20,6 +20,13 @@ const STEP_TEXTS = {
   r2_current: { label: "u01/R2", meaning: "ток через R2, в фазе с напряжением катушки", unit: "А" },
 };
 
+// The page's name of each step's quantity, as its diagram and fields name
+// them; the program's own stands beside it, for those reading its source.
+const SHOWN_NAMES = {
+  ir: "Ir", ia: "Ia", ii: "I", u2r: "UR1", f2: "фаза I и UR1", f22: "фаза I и UR1", Usr: "Ur", Usa: "Ua",
+  Us: "Uвх", fs: "фаза Uвх", fsg: "фаза Uвх", r2_current: "IR2",
+};
+
 export const KINDS = {
   invalid: "Недопустимая операция",
   divide_by_zero: "Деление на ноль",
@@ -48,7 +55,8 @@ export function fillSteps(tbody, report, quantities) {
     const row = document.createElement("tr");
     row.dataset.quantity = name;
     cell(row, String(number));
-    cell(row, step.label ?? name, true);
+    cell(row, SHOWN_NAMES[name], true);
+    cell(row, step.label ?? name).className = "program";
     cell(row, step.meaning);
     cell(row, step.unit);
     const value = cell(row, "");

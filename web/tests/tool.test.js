@@ -216,19 +216,24 @@ test("the steps table gives every named quantity of the iteration exactly, up to
   const rows = await stepRows(page);
   assert.deepEqual(rows.map((row) => row[0]), Array.from({ length: 12 }, (_, i) => String(i + 1)));
   const names = await page.locator("#steps tbody tr").evaluateAll((trs) => trs.map((tr) => tr.dataset.quantity));
-  assert.deepEqual(Object.fromEntries(names.map((name, i) => [name, rows[i][4]])), WORKED_STEPS);
-  assert.deepEqual(rows.map((row) => row[3]), ["А", "А", "А", "В", "рад", "град", "В", "В", "В", "рад", "град", "А"]);
+  assert.deepEqual(Object.fromEntries(names.map((name, i) => [name, rows[i][5]])), WORKED_STEPS);
+  assert.deepEqual(rows.map((row) => row[4]), ["А", "А", "А", "В", "рад", "град", "В", "В", "В", "рад", "град", "А"]);
+  // The page's names, and the program's beside them.
+  assert.deepEqual(rows.map((row) => `${row[1]} ${row[2]}`), [
+    "Ir ir", "Ia ia", "I ii", "UR1 u2r", "фаза I и UR1 f2", "фаза I и UR1 f22", "Ur Usr", "Ua Usa", "Uвх Us",
+    "фаза Uвх fs", "фаза Uвх fsg", "IR2 u01/R2",
+  ]);
 
   await calculate(page, ["0", null, null, null, null]);
   const faulted = await stepRows(page);
-  assert.deepEqual(faulted.slice(0, 3).map((row) => row[4]), [WORKED_STEPS.ir, WORKED_STEPS.ia, WORKED_STEPS.ii]);
-  assert.equal(faulted[3][4], "0");  // u2r = √(…)·R1 with R1 = 0
-  assert.equal(faulted[9][4], "остановка: деление на ноль");
-  assert.deepEqual(faulted.slice(10).map((row) => row[4]), ["—", "—"]);
+  assert.deepEqual(faulted.slice(0, 3).map((row) => row[5]), [WORKED_STEPS.ir, WORKED_STEPS.ia, WORKED_STEPS.ii]);
+  assert.equal(faulted[3][5], "0");  // u2r = √(…)·R1 with R1 = 0
+  assert.equal(faulted[9][5], "остановка: деление на ноль");
+  assert.deepEqual(faulted.slice(10).map((row) => row[5]), ["—", "—"]);
 
   // An answer that overflows stops the console before the first step.
   await calculate(page, ["10", "450", "9e4932", "1", "60"]);
-  assert.deepEqual((await stepRows(page)).map((row) => row[4]), Array(12).fill("—"));
+  assert.deepEqual((await stepRows(page)).map((row) => row[5]), Array(12).fill("—"));
 });
 
 // What the console prints for the same sweep: one run for each angle, whose
