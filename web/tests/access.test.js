@@ -1,6 +1,7 @@
 // What the page gives those who read it less easily: every text, the
-// drawings' included, at 4.5:1 against what it stands on, and the chart's
-// values as a table that the keyboard reaches.
+// drawings' included, at 4.5:1 against what it stands on, the drawings'
+// text at 12 px or more on a phone, and the chart's values as a table that
+// the keyboard reaches.
 
 import assert from "node:assert/strict";
 import { test } from "node:test";
@@ -91,4 +92,16 @@ test("the chart's values are a table, reached by the keyboard, as the CSV gives 
   assert.equal(await page.locator("#sweep-table").isVisible(), true);
   const csv = (await download(page, "Скачать таблицу")).toString("utf8").split("\n").slice(1, -1).map((line) => line.split(";"));
   assert.deepEqual(rows, csv.map(([angle, voltage, phase]) => [`${angle}°`, voltage, phase]));
+});
+
+test("on a phone the drawings' texts are 12 px or more", async () => {
+  const page = await open({ width: 360, height: 740 });
+  await calculate(page, WORKED_EXAMPLE);
+  const sizes = await page.locator("#schematic text, #diagram text").evaluateAll((texts) =>
+    texts.map((t) => ({ text: t.textContent,
+                        px: parseFloat(getComputedStyle(t).fontSize) * t.ownerSVGElement.getScreenCTM().a })));
+  assert.ok(sizes.length > 15);
+  for (const { text, px } of sizes) {
+    assert.ok(px >= 12, `"${text}" at ${px.toFixed(1)} px`);
+  }
 });

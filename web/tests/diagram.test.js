@@ -39,7 +39,9 @@ const shownDiagram = (page) => page.locator("#diagram").evaluate((svg) => {
   });
   return {
     box: box(svg),
-    fontSizes: [...new Set([...svg.querySelectorAll("text")].map((t) => getComputedStyle(t).fontSize))],
+    // As rendered: the size in the drawing's units, times its scale.
+    fontSizes: [...new Set([...svg.querySelectorAll("text")].map((t) =>
+      (parseFloat(getComputedStyle(t).fontSize) * svg.getScreenCTM().a).toFixed(2)))],
     names: [...svg.querySelectorAll("text.name")].map((t) => ({ name: t.textContent, ...box(t) })),
     phasors,
     legend: [...document.querySelectorAll("#diagram-legend li")].map((li) => [li.dataset.name, li.textContent]),
@@ -100,7 +102,7 @@ for (const width of [1100, 360]) {
     assert.deepEqual([...sizes], [`${calm.box.right - calm.box.left}×${calm.box.bottom - calm.box.top}`],
                      "one size of box for every case, as before any calculation");
     assert.equal(fonts.size, 1, `one size of text: ${[...fonts]}`);
-    assert.ok(parseFloat([...fonts][0]) >= 12, `text of ${[...fonts][0]}`);
+    assert.ok(Number([...fonts][0]) >= 12, `text of ${[...fonts][0]} px`);
   });
 }
 
