@@ -162,21 +162,13 @@ function placeMarks(phasors, scale) {
     const ring = size < SHORTEST;
     // Sideways: across the arrow, or to the right for a ring.
     const across = ring ? { x: 1, y: 0 } : { x: -(end.y - start.y) / size, y: (end.x - start.x) / size };
-    let placed = null;
-    for (const lane of [0, 1, -1, 2, -2, 3, -3]) {
+    // Where no lane is free, the arrow stays on its own line.
+    const lanes = [0, 1, -1, 2, -2, 3, -3].map((lane) => {
       const shift = { x: across.x * lane * LANE, y: across.y * lane * LANE };
-      const mark = { ...p, ring, lane, start: { x: start.x + shift.x, y: start.y + shift.y },
-                     end: { x: end.x + shift.x, y: end.y + shift.y } };
-      if (!marks.some((other) => together(mark, other))) {
-        placed = mark;
-        break;
-      }
-      placed ??= mark;
-    }
-    if (marks.some((other) => together(placed, other))) {
-      placed = { ...placed, lane: 0, start, end };
-    }
-    marks.push(placed);
+      return { ...p, ring, lane, start: { x: start.x + shift.x, y: start.y + shift.y },
+               end: { x: end.x + shift.x, y: end.y + shift.y } };
+    });
+    marks.push(lanes.find((mark) => !marks.some((other) => together(mark, other))) ?? lanes[0]);
   }
   return marks;
 }
