@@ -337,6 +337,9 @@ test("at 360 px nothing scrolls sideways and the result lines are whole", async 
     }
   }
   await calculate(page, ["10", "450", "100", "1", "60"]);
+  // The chart's plotting area stays readable (it was 174 × 123 px).
+  const plot = await page.locator("#sweep .u-over").boundingBox();
+  assert.ok(plot.width >= 190 && plot.height >= 170, `the plot is ${plot.width} × ${plot.height} px`);
   await page.screenshot({ path: join(screenshotDirectory, "page-phone.png"), fullPage: true });
 });
 
