@@ -38,7 +38,7 @@ test("a rebuilt page shows on the next load, and its worker keeps one version", 
   const page = await open();
   await ready(page);
   const worker = readFileSync(join(pageDirectory, "sw.js"), "utf8");
-  const version = worker.match(/const VERSION = "(\w+)";/)[1];
+  const version = worker.match(/const VERSION ?= ?"(\w+)"/)[1];
   const cached = () => page.evaluate(() => caches.keys());
   assert.deepEqual(await cached(), [`coilcalc-page-${version}`]);
 
