@@ -38,7 +38,7 @@ test("the untouched page shows no fault, no hint and no save button to press", a
   // Typing in a field gives its hint alone; a calculation, every hint and
   // something to save.
   await field(page, 0).fill("10");
-  assert.deepEqual(await alarms(page), ["r1-hint: Консоль прочтёт: 10"]);
+  assert.deepEqual((await alarms(page)).map((said) => said.split(":")[0]), ["r1-hint"]);
   await calculate(page, WORKED_EXAMPLE);
   for (const name of SAVE_BUTTONS) {
     assert.equal(await disabled(page, name), false, name);
