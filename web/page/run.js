@@ -71,6 +71,7 @@ export function fillRun(table, rows) {
       if (row.fault !== null && j === 1 + ANSWER_COLUMNS.length) {
         cell.className = "fault-kind";
         cell.colSpan = PRINTED_COLUMNS.length;
+        cell.dataset.title = "остановка:";
       }
       tr.append(cell);
     });
