@@ -74,32 +74,6 @@ std::size_t right_aligned(const char* text, std::size_t length, char* out) {
 
 namespace format_detail {
 
-constexpr std::array<std::array<char, 4>, table_size> point_and_decimals = [] {
-  std::array<std::array<char, 4>, table_size> texts{};
-  for (std::size_t i = 0; i < table_size; ++i) {
-    texts[i] = {'.', static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
-                static_cast<char>('0' + i % 10)};
-  }
-  return texts;
-}();
-
-constexpr std::array<std::array<IntegerText, table_size>, 2> integer_texts = [] {
-  std::array<std::array<IntegerText, table_size>, 2> texts{};
-  for (std::size_t negative = 0; negative < 2; ++negative) {
-    for (std::size_t i = 0; i < table_size; ++i) {
-      IntegerText& entry = texts[negative][i];
-      const std::size_t digits = i < 10 ? 1 : i < 100 ? 2 : 3;
-      const bool lead = negative == 1 || digits == 1;
-      entry.size = static_cast<std::uint8_t>(digits + (lead ? 1 : 0));
-      entry.text[0] = negative == 1 ? '-' : ' ';
-      for (std::size_t k = entry.size, rest = i; k-- > entry.size - digits; rest /= 10) {
-        entry.text[k] = static_cast<char>('0' + rest % 10);
-      }
-    }
-  }
-  return texts;
-}();
-
 // Four integer digits or more: eight characters at least, so no padding.
 std::size_t write_wide_thousandths(bool negative, std::uint64_t thousandths, char* out) {
   const std::uint64_t integer = thousandths / 1000;
