@@ -17,6 +17,11 @@ struct Cp866 {
   constexpr std::string_view view() const { return {bytes.data(), size}; }
 };
 
+// A text that cannot be converted stops the compilation at a call of this
+// function, which is not constexpr; the reason is its argument. (No throw:
+// the WebAssembly build has no exceptions.)
+void cannot_convert(const char* /*reason*/) {}
+
 consteval unsigned char cp866_of(char32_t c) {
   if (c < 0x80) {
     return static_cast<unsigned char>(c);
@@ -33,7 +38,8 @@ consteval unsigned char cp866_of(char32_t c) {
   if (c == U'ё') {
     return 0xF1;
   }
-  throw "a character with no place in code page 866";
+  cannot_convert("a character with no place in code page 866");
+  return 0;
 }
 
 template <std::size_t capacity = 128, std::size_t N>
@@ -44,7 +50,7 @@ consteval Cp866<capacity> cp866(const char8_t (&utf8)[N]) {
     char32_t c = lead;
     std::size_t length = 1;
     if (lead >= 0xE0) {
-      throw "a character outside the two-byte range of UTF-8";
+      cannot_convert("a character outside the two-byte range of UTF-8");
     }
     if (lead >= 0xC0) {
       c = static_cast<char32_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
