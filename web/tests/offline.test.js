@@ -13,11 +13,8 @@ import { WORKED_RESULTS, calculationsBeyond, pageDirectory, resultLines, usePage
 const open = usePages();
 const LINK = "#r1=10&r2=450&u=100&i=1&f=60";
 // The first visit's budget: every body the server sends, the service
-// worker's own fetches included, each file once. It was 360,000 for a
-// module of 203,000 bytes; the module has since grown by 60,000 (the sine
-// and cosine table to t = 3, the core's words and names), and the page's
-// own files have shrunk by 50,000.
-const FIRST_LOAD_BUDGET = 400000;
+// worker's own fetches included, each file once.
+const FIRST_LOAD_BUDGET = 360000;
 // Far beyond the worker's deadline, and far short of never.
 const GENEROUS = 20000;
 
@@ -75,7 +72,7 @@ test("a rebuilt page shows on the next load, and its worker keeps one version", 
   }, null, { timeout: GENEROUS });
 });
 
-test("the first visit moves fewer than 400,000 bytes", async () => {
+test("the first visit moves fewer than 360,000 bytes", async () => {
   const page = await open();
   await ready(page);
   const sent = open.site().sent;
