@@ -899,15 +899,17 @@ TEST(TerminalTexts, ConvertIntoSetsThatHoldCyrillic) {
 // KOI8-R locale would get them, which this machine may lack: the Russian
 // letters in the set's bytes, the characters it lacks approximated or '?'.
 TEST(TerminalTexts, WordsConvertIntoSetsThatHoldCyrillic) {
-  const WordsEncoder koi8 = words_in_charset("KOI8-R");
-  ASSERT_NE(nullptr, koi8);
+  ASSERT_TRUE(charset_shows_words("KOI8-R"));
   std::array<char, 64> out{};
-  const auto words = [&](std::string_view utf8) { return std::string(out.data(), koi8(utf8, out.data(), out.size())); };
+  const auto words = [&](std::string_view utf8) {
+    return std::string(out.data(), words_into_charset("KOI8-R", utf8, out.data(), out.size()));
+  };
   EXPECT_EQ("\xF0\xD2\xCF\xDE\xC9\xD4\xC1\xCE\xCF 1.5.\n", words("Прочитано 1.5.\n"));
   const std::string lacking = words("φ = 60");
   EXPECT_EQ(" = 60", lacking.substr(lacking.size() - 5)) << lacking;  // φ is not KOI8-R's
-  EXPECT_EQ(nullptr, words_in_charset("ISO-8859-1"));                 // no Cyrillic letters
-  EXPECT_EQ(nullptr, words_in_charset("no such set"));
+  EXPECT_FALSE(charset_shows_words("ISO-8859-1"));                    // no Cyrillic letters
+  EXPECT_FALSE(charset_shows_words("no such set"));
+  EXPECT_EQ(0U, words_into_charset("no such set", "Ж", out.data(), out.size()));
 }
 
 }  // namespace

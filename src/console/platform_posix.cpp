@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -135,6 +136,12 @@ Texts terminal_texts(TextStorage& storage) {
   return utf8_texts(storage);
 }
 
+// The words of a notice in the locale's set, the one notices() checked:
+// nothing changes the locale after it.
+std::size_t words_in_locale_charset(std::string_view utf8, char* out, std::size_t room) {
+  return words_into_charset(::nl_langinfo(CODESET), utf8, out, room);
+}
+
 // The editor the handlers of the terminal's own signals draw again. The
 // editor is kept off them: its handlers end the line it reads when a Ctrl-Z
 // comes where no shell does job control. These handlers run with SA_RESTART,
@@ -241,8 +248,7 @@ WordsEncoder notices() {
   if (charset == "UTF-8" || charset == "utf-8" || charset == "UTF8") {
     return words_as_utf8;
   }
-  const WordsEncoder encoder = words_in_charset(charset.data());
-  return encoder != nullptr ? encoder : words_as_utf8;
+  return charset_shows_words(charset.data()) ? words_in_locale_charset : words_as_utf8;
 }
 
 }  // namespace coilcalc::platform

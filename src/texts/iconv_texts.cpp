@@ -63,46 +63,61 @@ std::optional<Texts> texts_in_charset(const char* charset, TextStorage& storage)
 
 namespace {
 
-iconv_t words_converter = reinterpret_cast<iconv_t>(-1);
-
-std::size_t words_in_open_charset(std::string_view utf8, char* out, std::size_t room) {
-  char* in = const_cast<char*>(utf8.data());  // iconv's interface; the bytes are not changed
-  std::size_t in_left = utf8.size();
-  char* to = out;
-  std::size_t to_left = room;
-  while (in_left > 0 && ::iconv(words_converter, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1)) {
-    // A character the set cannot show even approximately: a '?', and on.
-    if (errno != EILSEQ || to_left == 0) {
-      break;
-    }
-    *to++ = '?';
-    --to_left;
-    do {
-      ++in;
-      --in_left;
-    } while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+// A converter from UTF-8 into a set, closed when it goes; iconv's own failure
+// value where the set is unknown.
+class WordsConverter {
+ public:
+  explicit WordsConverter(const char* charset) {
+    std::array<char, 64> name{};
+    static_cast<void>(std::snprintf(name.data(), name.size(), "%s//TRANSLIT", charset));
+    converter_ = ::iconv_open(name.data(), "UTF-8");
   }
-  static_cast<void>(::iconv(words_converter, nullptr, nullptr, &to, &to_left));
-  return static_cast<std::size_t>(to - out);
-}
+  ~WordsConverter() {
+    if (opened()) {
+      ::iconv_close(converter_);
+    }
+  }
+  WordsConverter(const WordsConverter&) = delete;
+  WordsConverter& operator=(const WordsConverter&) = delete;
+
+  [[nodiscard]] bool opened() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+  std::size_t convert(std::string_view utf8, char* out, std::size_t room) const {
+    char* in = const_cast<char*>(utf8.data());  // iconv's interface; the bytes are not changed
+    std::size_t in_left = utf8.size();
+    char* to = out;
+    std::size_t to_left = room;
+    while (in_left > 0 && ::iconv(converter_, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1)) {
+      // A character the set cannot show even approximately: a '?', and on.
+      if (errno != EILSEQ || to_left == 0) {
+        break;
+      }
+      *to++ = '?';
+      --to_left;
+      do {
+        ++in;
+        --in_left;
+      } while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+    }
+    static_cast<void>(::iconv(converter_, nullptr, nullptr, &to, &to_left));
+    return static_cast<std::size_t>(to - out);
+  }
+
+ private:
+  iconv_t converter_;
+};
 
 }  // namespace
 
-WordsEncoder words_in_charset(const char* charset) {
-  std::array<char, 64> name{};
-  static_cast<void>(std::snprintf(name.data(), name.size(), "%s//TRANSLIT", charset));
-  words_converter = ::iconv_open(name.data(), "UTF-8");
-  if (words_converter == reinterpret_cast<iconv_t>(-1)) {
-    return nullptr;
-  }
-  // A set without Cyrillic letters shows none of the words.
+bool charset_shows_words(const char* charset) {
+  const WordsConverter converter(charset);
   std::array<char, 8> probe{};
-  if (words_in_open_charset("Ж", probe.data(), probe.size()) != 1 || probe[0] == '?') {
-    ::iconv_close(words_converter);
-    words_converter = reinterpret_cast<iconv_t>(-1);
-    return nullptr;
-  }
-  return words_in_open_charset;
+  return converter.opened() && converter.convert("Ж", probe.data(), probe.size()) == 1 && probe[0] != '?';
+}
+
+std::size_t words_into_charset(const char* charset, std::string_view utf8, char* out, std::size_t room) {
+  const WordsConverter converter(charset);
+  return converter.opened() ? converter.convert(utf8, out, room) : 0;
 }
 
 }  // namespace coilcalc

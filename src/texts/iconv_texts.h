@@ -3,7 +3,9 @@
 // declare and define it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "texts/explanations.h"
 #include "texts/texts.h"
@@ -15,10 +17,14 @@ namespace coilcalc {
 // or iconv does not know it.
 std::optional<Texts> texts_in_charset(const char* charset, TextStorage& storage);
 
+// Whether the words for a person can be shown in `charset`: iconv knows it,
+// and it has Cyrillic letters.
+bool charset_shows_words(const char* charset);
+
 // The words for a person (UTF-8) in `charset`, a character the set lacks
-// shown as iconv approximates it or as '?'; null when the set has no
-// Cyrillic letters or iconv does not know it. The converter is opened once,
-// for the rest of the run.
-WordsEncoder words_in_charset(const char* charset);
+// shown as iconv approximates it or as '?'; the size written. The converter
+// is opened for each call and closed after it: a run has few notices, and
+// nothing is kept between them.
+std::size_t words_into_charset(const char* charset, std::string_view utf8, char* out, std::size_t room);
 
 }  // namespace coilcalc
