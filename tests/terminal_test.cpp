@@ -393,16 +393,19 @@ TEST(Terminal, TextsArriveInUtf8) {
   }
 }
 
+// The texts and the notices in the locale's set, on the native build by the
+// C library's conversions, on the node runner by its own tables: the same
+// bytes.
 TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
-  if (build_under_test() != Build::native) {
-    GTEST_SKIP() << "the node runner's terminals read UTF-8 whatever the locale";
-  }
   struct Case {
     const char* lang;
     const char* charset;  // what the terminal should receive
+    std::string notice;   // for "100 V", in that set
   };
+  const std::string unread = " не прочитано.\n";
   const Case cases[] = {
-      {"ru_RU.KOI8-R", "KOI8-R"}, {"en_US.ISO-8859-1", "UTF-8"},  // no Cyrillic letters in that set
+      {"ru_RU.KOI8-R", "KOI8-R", in_charset("Прочитано 100: ", "KOI8-R") + "<<V>>" + in_charset(unread, "KOI8-R")},
+      {"en_US.ISO-8859-1", "UTF-8", "Прочитано 100: «V»" + unread},  // no Cyrillic letters in that set
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);
@@ -411,8 +414,12 @@ TEST(Terminal, TextsFollowTheLocalesCharacterSet) {
     }
     PtyRun run({.lang = c.lang});
     run_worked_example(run, c.charset);
-    run.answer("0\r");
-    EXPECT_EQ(0, run.wait());
+    run.answer("1\r");
+    ASSERT_TRUE(run.wait_for(in_charset(std::string(P3), c.charset))) << run.screen();
+    run.answer("100 V\r");
+    ASSERT_TRUE(run.wait_for("100 V\n" + c.notice + in_charset(std::string(P4), c.charset))) << run.screen();
+    run.answer("\x04");
+    EXPECT_EQ(1, run.wait());
   }
 }
 

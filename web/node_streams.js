@@ -13,6 +13,10 @@
 // where node's stream is one, so that files and pipes get the code page 866
 // bytes and a terminal the texts it can show. The program asks it of
 // nothing else.
+//
+// The environment is node's own, as a process's is its parent's: the locale
+// it names (LC_ALL, LC_CTYPE, LANG) picks the character set of the texts on
+// a terminal, where emscripten would give every program one of its own.
 
 mergeInto(LibraryManager.library, {
   $standardStream__deps: ["$ERRNO_CODES"],
@@ -85,6 +89,13 @@ mergeInto(LibraryManager.library, {
     }
     const fs = require("fs");
     return standardStream.each(iov, iovcnt, pnum, (pointer, length) => fs.writeSync(fd, HEAPU8, pointer, length, null));
+  },
+
+  $getEnvStrings: function () {
+    if (!getEnvStrings.strings) {
+      getEnvStrings.strings = Object.entries(process.env).map(([name, value]) => name + "=" + value);
+    }
+    return getEnvStrings.strings;
   },
 
   fd_fdstat_get: function (fd, pbuf) {

@@ -32,7 +32,7 @@ python3 tests/corpus/compare_runs.py --corpus "$corpus" --reference build/coilca
 
 # The host build's tests of hostile streams and of a terminal, against the
 # node runner: what it does with a full, closed or non-blocking stream, and
-# on a pseudo-terminal its UTF-8 texts, Ctrl-D and a non-blocking terminal
+# on a pseudo-terminal its texts and notices in the locale's set, Ctrl-D and a non-blocking terminal
 # (the tests skip what only the native build has).
 export COILCALC_UNDER_TEST="node build-web/coilcalc.js"
 build/tests/stream_faults_test || status=1
