@@ -44,6 +44,8 @@ struct AnswerReading {
   std::uint32_t line_size;  // bytes of the line, up to its end
   std::uint32_t kept_size;  // of them kept as the answer
   std::uint32_t overflow;   // 1: the conversion stops the console with "Overflow"
+  // 1: a comma ends the number where a point would make another ("1,5").
+  std::uint32_t decimal_comma;
   char kept[answer_capacity + 1];
 };
 
@@ -63,7 +65,8 @@ struct IterationReport {
 
 // The page reads these at fixed offsets (core.js, LAYOUT).
 static_assert(offsetof(AnswerReading, line_size) == 8 && offsetof(AnswerReading, kept_size) == 12 &&
-              offsetof(AnswerReading, overflow) == 16 && offsetof(AnswerReading, kept) == 20);
+              offsetof(AnswerReading, overflow) == 16 && offsetof(AnswerReading, decimal_comma) == 20 &&
+              offsetof(AnswerReading, kept) == 24);
 static_assert(offsetof(IterationReport, quantities) == 0 && sizeof(IterationReport::quantities) == 96 &&
               offsetof(IterationReport, left) == 96 && offsetof(IterationReport, right) == 104 &&
               offsetof(IterationReport, square_root_messages) == 112 && offsetof(IterationReport, faulted) == 116 &&
@@ -178,18 +181,19 @@ EMSCRIPTEN_KEEPALIVE const char* coilcalc_bytes() { return bytes.data(); }
 EMSCRIPTEN_KEEPALIVE const AnswerReading* coilcalc_read_answer(int field, std::size_t units) {
   const coilcalc::LineAnswer kept = coilcalc::answer_of_line(typed_bytes(units));
   const coilcalc::Conversion conversion = coilcalc::convert_decimal(kept.answer.view());
+  const coilcalc::AnswerReading read = coilcalc::read_answer(kept.answer.view());
   reading = {};
   reading.value = conversion.value;
   reading.line_size = static_cast<std::uint32_t>(kept.line_size);
   reading.kept_size = static_cast<std::uint32_t>(kept.answer.size);
   reading.overflow = conversion.overflow ? 1 : 0;
+  reading.decimal_comma = read.decimal_comma ? 1 : 0;
   kept.answer.view().copy(reading.kept, answer_capacity);
   if (field >= 0 && field < field_count) {
     inputs[field] = conversion.value;
     overflowed[field] = conversion.overflow;
     const auto question = static_cast<coilcalc::Prompt>(field);
-    hints[field] = coilcalc::answer_hint(question, coilcalc::read_answer(kept.answer.view()), kept.line_size,
-                                         answer_capacity, replaced_characters(units));
+    hints[field] = coilcalc::answer_hint(question, read, kept.line_size, answer_capacity, replaced_characters(units));
   }
   return &reading;
 }

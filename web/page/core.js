@@ -12,7 +12,7 @@ export const FIELDS = ["r1", "r2", "voltage", "current", "angle"];
 // Where the interface's structures hold their members, in bytes (pinned by
 // static_assert in web/interface.cpp).
 const LAYOUT = {
-  reading: { value: 0, lineSize: 8, keptSize: 12, overflow: 16, kept: 20 },
+  reading: { value: 0, lineSize: 8, keptSize: 12, overflow: 16, decimalComma: 20, kept: 24 },
   report: {
     quantities: 0,
     left: 96,
@@ -164,12 +164,13 @@ export class Core {
   }
 
   // Reads a field's text as its answer: the value, the line's size in
-  // bytes and the part of it kept, and whether the conversion overflows.
+  // bytes and the part of it kept, whether the conversion overflows, and
+  // whether a comma ends the number where a point would make another.
   // The value stays in the module for compute().
   readAnswer(field, text) {
     const at = this.module._coilcalc_read_answer(FIELDS.indexOf(field), this.writeText(text));
     const view = this.view();
-    const { value, lineSize, keptSize, overflow, kept } = LAYOUT.reading;
+    const { value, lineSize, keptSize, overflow, decimalComma, kept } = LAYOUT.reading;
     const size = view.getUint32(at + keptSize, true);
     return {
       value: this.double(at + value),
@@ -177,6 +178,7 @@ export class Core {
       keptSize: size,
       kept: cp866.decode(this.module.HEAPU8.subarray(at + kept, at + kept + size)),
       overflow: view.getUint32(at + overflow, true) !== 0,
+      decimalComma: view.getUint32(at + decimalComma, true) !== 0,
     };
   }
 

@@ -74,7 +74,7 @@ function readAll() {
 function showHint(id, reading) {
   const hint = byId(`${id}-hint`);
   hint.textContent = touched.has(id) ? core.hint(id) : "";
-  if (touched.has(id) && reading.kept.includes(",")) {
+  if (touched.has(id) && reading.decimalComma) {
     const button = document.createElement("button");
     button.type = "button";
     button.className = "comma";

@@ -83,6 +83,12 @@ test("the hint under a field gives what the console reads, as it is typed", asyn
 test("the comma button makes the decimal comma a point, and the console reads the fraction", async () => {
   const page = await open();
   const comma = page.getByRole("button", { name: "Заменить запятую точкой" });
+  // Only where the core reads a comma that a point would make another
+  // number of: not after a point, not where the number stays the same.
+  for (const typed of ["1.5,5", "1,0", "abc,", "1, 5"]) {
+    await field(page, 3).fill(typed);
+    assert.equal(await comma.count(), 0, `typed: ${typed}`);
+  }
   await field(page, 3).fill("1,5");
   assert.equal(await comma.count(), 1);
   await comma.click();
