@@ -115,7 +115,8 @@ Ending run_steps(LineReader& input, Output& output, const ErrorStream& errors, c
     }
     conversions[question] = convert_decimal(*answer);
     if (speaker.listened_to()) [[unlikely]] {
-      speaker.say(answer_notice(question, read_answer(*answer), input.line_size_of(*answer), answer_capacity, 0));
+      speaker.say(answer_notice(question, read_answer(*answer), input.line_size_of(*answer), answer_capacity,
+                                input.replaced_in(*answer)));
     }
     return true;
   };

@@ -455,13 +455,18 @@ TEST(LineReader, AsksTheEditorNoMoreOnceItEndedTheInput) {
 // gets those of the question asked, oldest first, and only those.
 std::vector<std::vector<std::string>> recalled;
 
-char* fake_read_recalling(const char* prompt, const AnswerHistory& earlier) {
+// What it says of each line it hands out: how many of its characters were
+// read as '?' (a Windows console's that code page 866 lacks).
+std::vector<std::size_t> replaced_in_lines;
+
+LineEditor::Line fake_read_recalling(const char* prompt, const AnswerHistory& earlier) {
   std::vector<std::string> seen;
   for (std::size_t i = 0; i < earlier.size(); ++i) {
     seen.emplace_back(earlier[i]);
   }
   recalled.push_back(seen);
-  return fake_read_line(prompt);
+  const std::size_t line = next_line;
+  return {fake_read_line(prompt), line < replaced_in_lines.size() ? replaced_in_lines[line] : 0};
 }
 
 TEST(LineReader, HandsAnEditorTheEarlierAnswersOfTheQuestionAsked) {
@@ -476,6 +481,33 @@ TEST(LineReader, HandsAnEditorTheEarlierAnswersOfTheQuestionAsked) {
   }
   const std::vector<std::vector<std::string>> expected = {{}, {}, {}, {"10"}, {"100"}, {"10", "20"}};
   EXPECT_EQ(expected, recalled);
+}
+
+// The characters an editor read as '?' are told with the answer of their
+// line, and only with it: the next line's answer has its own count, a line
+// from the input's bytes none.
+TEST(LineReader, TellsTheCharactersAnEditorReadAsQuestionMarks) {
+  edited_lines = {"100??", "1", std::string(90, '?')};
+  replaced_in_lines = {2, 0, 90};
+  next_line = 0;
+  auto output = std::make_unique<Output>(1, discard_write, unused_errors);
+  auto reader = std::make_unique<LineReader>(0, fake_read, *output);
+  reader->use_editor(LineEditor(fake_read_recalling));
+  for (const std::size_t replaced : replaced_in_lines) {
+    const std::optional<std::string_view> answer = reader->ask(ask_coil_voltage, no_prompt);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(replaced, reader->replaced_in(*answer));
+  }
+  replaced_in_lines.clear();
+  // Read in place, and copied from a line cut at 79 bytes.
+  blocks = {"1?\n", std::string(90, '?') + "\n"};
+  next_block = 0;
+  auto plain = std::make_unique<LineReader>(0, fake_read, *output);
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<std::string_view> answer = plain->ask(ask_r1, no_prompt);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(0U, plain->replaced_in(*answer));
+  }
 }
 
 }  // namespace

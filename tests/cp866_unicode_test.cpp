@@ -63,27 +63,32 @@ TEST(Cp866Unicode, CharactersTheCodePageLacksBecomeAQuestionMark) {
   }
 }
 
+// And the characters that became a '?' without being one, which the
+// console's notice counts.
 TEST(Cp866Unicode, TypedTextBecomesOneByteForEachCharacter) {
   struct Case {
     std::u16string_view typed;
     std::string_view bytes;
+    std::size_t lacking;
   };
   const Case cases[] = {
-      {u"10\r\n", "10\r\n"},
-      {u"100\u0412 \u0433\u0440\u0430\u0434\r\n", "100\x82 \xA3\xE0\xA0\xA4\r\n"},  // 100В град
-      {u"\x1A\r\n", "\x1A\r\n"},                                                    // Ctrl-Z and Enter
+      {u"10\r\n", "10\r\n", 0},
+      {u"100\u0412 \u0433\u0440\u0430\u0434\r\n", "100\x82 \xA3\xE0\xA0\xA4\r\n", 0},  // 100В град
+      {u"\x1A\r\n", "\x1A\r\n", 0},                                                    // Ctrl-Z and Enter
       {u"1\U0001F600"
        u"2",
-       "1?2"},  // a surrogate pair
+       "1?2", 1},  // a surrogate pair
       {u"\xDE00"
        u"5",
-       "5"},               // the second half of a pair whose first half came in the read before
-      {u"5\xD83D", "5?"},  // the first half, its second half still to come
+       "5", 0},                        // the second half of a pair whose first half came in the read before
+      {u"5\xD83D", "5?", 1},           // the first half, its second half still to come
+      {u"1?\u20AC\u00E9", "1???", 2},  // a typed '?' is none of them; the euro sign and é are
   };
   for (const auto& c : cases) {
     std::array<char, 16> out{};
     const std::size_t size = cp866_of_typed(c.typed, out.data());
     EXPECT_EQ(c.bytes, std::string_view(out.data(), size));
+    EXPECT_EQ(c.lacking, cp866_lacks(c.typed)) << c.bytes;
   }
 }
 

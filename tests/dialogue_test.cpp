@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/line_editor.h"
+#include "texts/explanations.h"
 #include "texts/texts.h"
 
 namespace coilcalc {
@@ -56,13 +61,18 @@ ssize_t memory_write(int fd, const void* buffer, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-int run(std::string_view input) {
+// With `editor`, the answers are its lines, and a person hears the notices.
+int run(std::string_view input, std::optional<LineEditor> editor = std::nullopt) {
   streams = Streams{};
   streams.unread = input;
   const ErrorStream errors(error_fd, memory_write);
   // The buffers are large: on the heap, not the stack.
   auto output = std::make_unique<Output>(output_fd, memory_write, errors);
   auto reader = std::make_unique<LineReader>(input_fd, memory_read, *output);
+  if (editor) {
+    reader->use_editor(*editor);
+    return run_dialogue(*reader, *output, errors, cp866_texts(), words_as_utf8);
+  }
   return run_dialogue(*reader, *output, errors, cp866_texts());
 }
 
@@ -127,6 +137,28 @@ TEST(Dialogue, ASquareRootMessageFollowsTheEarlierIterationsResults) {
   EXPECT_TRUE(streams.out_before_err.ends_with(prompts(6).substr(first.size()) + prompts(5).substr(prompts(2).size())));
   EXPECT_GT(streams.out.size(), streams.out_before_err.size());
   EXPECT_TRUE(streams.out.ends_with(cp866_texts().prompts[ask_continue]));
+}
+
+// A Windows console's editor: the answers typed there, "100€" at the coil
+// voltage, whose euro sign code page 866 lacks and the line holds as '?'.
+LineEditor::Line typed_at_a_console(const char* /*prompt*/, const AnswerHistory& /*earlier*/) {
+  static constexpr std::array<std::string_view, 6> lines = {"10", "450", "100?", "1", "60", "0"};
+  static std::size_t next = 0;
+  if (next == lines.size()) {
+    return {nullptr, 0};
+  }
+  const std::string_view line = lines[next++];
+  auto* const bytes = static_cast<char*>(std::malloc(line.size() + 1));
+  line.copy(bytes, line.size());
+  bytes[line.size()] = '\0';
+  return {bytes, line == "100?" ? std::size_t{1} : 0};
+}
+
+// The notice counts them, as the page's hint does for the same text.
+TEST(Dialogue, ANoticeCountsTheCharactersAnEditorReadAsQuestionMarks) {
+  EXPECT_EQ(status_done, run("", LineEditor(typed_at_a_console)));
+  EXPECT_EQ("Прочитано 100: «?» не прочитано; знаков, которых нет в кодовой странице 866: 1, они прочитаны как «?».\n",
+            streams.err);
 }
 
 }  // namespace

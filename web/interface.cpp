@@ -93,18 +93,6 @@ std::string_view typed_bytes(std::size_t units) {
   return {bytes.data(), coilcalc::cp866_of_typed({text.data(), units}, bytes.data())};
 }
 
-// The characters of the text that code page 866 lacks, each read as '?':
-// a surrogate pair is one.
-std::size_t replaced_characters(std::size_t units) {
-  std::size_t replaced = 0;
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t unit = text[i];
-    const bool second_half = unit >= 0xDC00 && unit <= 0xDFFF;
-    replaced += unit != u'?' && !second_half && coilcalc::cp866_of_utf16(unit) == '?' ? 1 : 0;
-  }
-  return replaced;
-}
-
 const char* zero_terminated(coilcalc::Words& words) {
   words.add(std::string_view("\0", 1));
   return words.view().data();
@@ -193,7 +181,8 @@ EMSCRIPTEN_KEEPALIVE const AnswerReading* coilcalc_read_answer(int field, std::s
     inputs[field] = conversion.value;
     overflowed[field] = conversion.overflow;
     const auto question = static_cast<coilcalc::Prompt>(field);
-    hints[field] = coilcalc::answer_hint(question, read, kept.line_size, answer_capacity, replaced_characters(units));
+    hints[field] = coilcalc::answer_hint(question, read, kept.line_size, answer_capacity,
+                                         coilcalc::cp866_lacks({text.data(), units}));
   }
   return &reading;
 }

@@ -191,13 +191,13 @@ std::optional<std::string_view> LineReader::read_edited_answer(Prompt question, 
   // The prompt zero-terminated, for the editor: it is a padded text's bytes.
   std::array<char, PaddedText::capacity + 1> prompt_text{};
   prompt.copy(prompt_text.data(), std::min(prompt.size(), PaddedText::capacity));
-  char* const line = editor_->read_line(question, prompt_text.data());
-  if (line == nullptr) {
+  const LineEditor::Line line = editor_->read_line(question, prompt_text.data());
+  if (line.bytes == nullptr) {
     ended_ = true;
     return no_answer();
   }
-  const LineAnswer edited = answer_of_line(line);
-  LineEditor::release(line);
+  const LineAnswer edited = answer_of_line(line.bytes);
+  LineEditor::release(line.bytes);
   ended_ = edited.end == AnswerEnd::end_of_input;
   editor_->remember(question, edited.answer.view());
   if (!edited.counts()) {
@@ -205,6 +205,7 @@ std::optional<std::string_view> LineReader::read_edited_answer(Prompt question, 
   }
   copied_ = edited.answer;
   copied_line_size_ = edited.line_size;
+  copied_replaced_ = line.replaced;
   return copied_.view();
 }
 
@@ -226,6 +227,7 @@ std::optional<std::string_view> LineReader::read_answer() {
 std::optional<std::string_view> LineReader::read_copied_answer() {
   copied_ = Answer{};
   copied_line_size_ = 0;
+  copied_replaced_ = 0;
   for (;;) {
     if (position_ == end_ && (ended_ || !refill())) {
       break;

@@ -201,6 +201,12 @@ class LineReader {
     return answer.data() == copied_.bytes.data() ? copied_line_size_ : answer.size();
   }
 
+  // How many characters of the line an answer just returned was read from
+  // became a '?' the person did not type: only an editor's line has them.
+  [[nodiscard]] std::size_t replaced_in(std::string_view answer) const {
+    return answer.data() == copied_.bytes.data() ? copied_replaced_ : 0;
+  }
+
   // The UTF-16 mark the input started with, once it is read.
   [[nodiscard]] RefusedMark refused_mark() const { return refused_mark_; }
 
@@ -226,6 +232,7 @@ class LineReader {
   std::size_t end_ = 0;
   Answer copied_;  // an answer whose line does not lie whole in the buffer, or is edited
   std::size_t copied_line_size_ = 0;
+  std::size_t copied_replaced_ = 0;
   std::array<char, capacity> buffer_;
 };
 

@@ -10,7 +10,7 @@ LineEditor::LineEditor(ReadLine read, AddHistory add, ClearHistory clear, Redisp
 
 LineEditor::LineEditor(ReadLineRecalling read) noexcept : read_recalling_(read) {}
 
-char* LineEditor::read_line(Prompt question, const char* prompt) {
+LineEditor::Line LineEditor::read_line(Prompt question, const char* prompt) {
   const AnswerHistory& history = histories_[question];
   if (read_recalling_ != nullptr) {
     return read_recalling_(prompt, history);
@@ -21,7 +21,8 @@ char* LineEditor::read_line(Prompt question, const char* prompt) {
   for (std::size_t i = 0; i < history.size(); ++i) {
     add_history_(history[i].data());
   }
-  return read_line_(prompt);
+  // A terminal's bytes pass as they are typed.
+  return {read_line_(prompt), 0};
 }
 
 void LineEditor::remember(Prompt question, std::string_view answer) { histories_[question].add(answer); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "console/answer_history.h"
@@ -21,9 +22,16 @@ class LineEditor {
   using ClearHistory = void (*)();
   using Redisplay = int (*)();  // the prompt and the line drawn again
   using Resize = void (*)();    // the terminal's new size taken
+  // A line as an editor read it: its bytes, null at end of input, and how
+  // many of the characters typed they could not hold, each read as '?' (a
+  // Windows console's characters that code page 866 lacks).
+  struct Line {
+    char* bytes;
+    std::size_t replaced;
+  };
   // An editor handed the question's earlier answers with each line, which
   // keeps nothing between lines.
-  using ReadLineRecalling = char* (*)(const char* prompt, const AnswerHistory& earlier);
+  using ReadLineRecalling = Line (*)(const char* prompt, const AnswerHistory& earlier);
 
   // libedit's interface: one history of its own, given the question's
   // answers before each line.
@@ -33,9 +41,9 @@ class LineEditor {
 
   // Shows the zero-terminated prompt and reads one line, without its line
   // feed; the up arrow recalls the answers remembered for this question,
-  // newest first, and the down arrow goes back. Null at end of input; the
-  // line is the caller's to release.
-  char* read_line(Prompt question, const char* prompt);
+  // newest first, and the down arrow goes back. Null bytes at end of input;
+  // the bytes are the caller's to release.
+  Line read_line(Prompt question, const char* prompt);
   void remember(Prompt question, std::string_view answer);
   static void release(char* line);
 

@@ -286,9 +286,10 @@ bool edit_line(HANDLE input, ConsoleScreen& screen, DWORD insert_cursor_size, Co
 
 // Shows the code page 866 prompt and reads the line typed after it, the up
 // and down arrows walking through the question's earlier answers, as the
-// code page 866 bytes of its characters; null when the console gives no more
-// keys. The line is the caller's to free.
-char* read_typed_line(const char* prompt, const AnswerHistory& earlier) {
+// code page 866 bytes of its characters, with the count of those the code
+// page lacks; null bytes when the console gives no more keys. The bytes are
+// the caller's to free.
+LineEditor::Line read_typed_line(const char* prompt, const AnswerHistory& earlier) {
   const HANDLE input = handle_of(0);
   ConsoleScreen screen(handle_of(1));
   std::array<char16_t, PaddedText::capacity> prompt_text{};
@@ -309,14 +310,14 @@ char* read_typed_line(const char* prompt, const AnswerHistory& earlier) {
   static_cast<void>(::SetConsoleMode(input, found_input_mode));
   screen.show_overwriting(false, cursor.dwSize);
   if (!typed) {
-    return nullptr;
+    return {nullptr, 0};
   }
   const std::u16string_view text = state.line.text();
   auto* const line = static_cast<char*>(std::malloc(text.size() + 1));
   if (line != nullptr) {
     line[cp866_of_typed(text, line)] = '\0';
   }
-  return line;
+  return {line, cp866_lacks(text)};
 }
 
 // The editor of a console that both standard streams are: each question

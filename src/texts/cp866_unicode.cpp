@@ -29,4 +29,13 @@ std::size_t cp866_of_typed(std::u16string_view units, char* out) {
   return bytes;
 }
 
+std::size_t cp866_lacks(std::u16string_view units) {
+  std::size_t lacking = 0;
+  for (const char16_t unit : units) {
+    const bool low_surrogate = unit >= 0xDC00 && unit <= 0xDFFF;
+    lacking += unit != u'?' && !low_surrogate && cp866_of_utf16(unit) == '?' ? 1 : 0;
+  }
+  return lacking;
+}
+
 }  // namespace coilcalc

@@ -55,4 +55,8 @@ char cp866_of_utf16(char16_t unit);
 // Writes at most units.size() bytes to out; returns how many.
 std::size_t cp866_of_typed(std::u16string_view units, char* out);
 
+// How many characters of typed text cp866_of_typed makes a '?' that were
+// none: those the code page lacks, a surrogate pair once.
+std::size_t cp866_lacks(std::u16string_view units);
+
 }  // namespace coilcalc
