@@ -12,6 +12,7 @@
 #include <iconv.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -272,6 +273,12 @@ class PtyRun {
     return ::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
   }
   void send_signal(int signal_number) { ::kill(pid_, signal_number); }
+  // A new size of the terminal, as a window's resize sets it: the program
+  // gets SIGWINCH.
+  void resize(unsigned short columns, unsigned short rows) {
+    const winsize size{rows, columns, 0, 0};
+    EXPECT_EQ(0, ::ioctl(master_, TIOCSWINSZ, &size));
+  }
   void type(const std::string& keys) {
     EXPECT_EQ(static_cast<ssize_t>(keys.size()), ::write(master_, keys.data(), keys.size()));
   }
@@ -802,6 +809,19 @@ TEST(Terminal, SignalIgnoredAtTheStartStaysIgnored) {
   }
 }
 
+// The rest of the worked example once R1 is in: the run ends with status 0,
+// and its result lines show that R1 was read as 10.
+void answer_the_worked_example_after_r1(PtyRun& run) {
+  const std::pair<std::string_view, const char*> steps[] = {
+      {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}, {P6, "0\r"}};
+  for (const auto& [prompt, keys] : steps) {
+    ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
+    run.answer(keys);
+  }
+  EXPECT_EQ(0, run.wait());
+  EXPECT_NE(std::string::npos, run.screen().find(worked_example)) << run.screen();
+}
+
 // Ctrl-Z in the middle of an answer. Under a shell with job control the
 // run stops with the terminal as the shell needs it and goes on when
 // continued, the editor showing its prompt and the answer typed so far
@@ -832,16 +852,28 @@ TEST(Terminal, CtrlZKeepsTheSessionWithAndWithoutJobControl) {
         run.wait_for_raw_mode();
       }
       run.answer(editing ? "0\r" : "10\r");
-      const std::pair<std::string_view, const char*> steps[] = {
-          {P2, "450\r"}, {P3, "100\r"}, {P4, "1\r"}, {P5, "60\r"}, {P6, "0\r"}};
-      for (const auto& [prompt, keys] : steps) {
-        ASSERT_TRUE(run.wait_for(std::string(prompt))) << run.screen();
-        run.answer(keys);
-      }
-      EXPECT_EQ(0, run.wait());
       // R1 is 10: the answer typed before the Ctrl-Z and after it.
-      EXPECT_NE(std::string::npos, run.screen().find(worked_example)) << run.screen();
+      answer_the_worked_example_after_r1(run);
     }
+  }
+}
+
+// A resize of the window at a prompt keeps the prompt and the answer typed
+// so far, and the run goes on.
+TEST(Terminal, AResizeAtAPromptKeepsTheAnswerTyped) {
+  for (const Reader reader : readers()) {
+    SCOPED_TRACE(name_of(reader));
+    PtyRun run({.reader = reader});
+    ASSERT_TRUE(run.wait_for(std::string(P1))) << run.screen();
+    run.answer("1");
+    ASSERT_TRUE(run.wait_for("1")) << run.screen();
+    run.resize(60, 20);
+    ::usleep(100000);
+    run.resize(120, 40);
+    ::usleep(100000);
+    run.answer("0\r");
+    // R1 is 10: the answer typed before the resizes and after them.
+    answer_the_worked_example_after_r1(run);
   }
 }
 
