@@ -187,6 +187,15 @@ $L3
 ${P6}0
 status=0"
 
+case_name="a character code page 866 lacks: read as '?', and the notice counts it"
+start "wine $exe"
+answer "$P1" 10€ Enter
+answer "$P2" C-z Enter
+expect_screen "${P1}10€
+Прочитано 10: «?» не прочитано; знаков, которых нет в кодовой странице 866: 1, они прочитаны как «?».
+${P2}^Z
+status=1"
+
 # Enter after the answer 10 at R1, then Ctrl-Z and Enter at R2: the input
 # ends there, and the screen shows the two lines.
 end_at_r2() {
