@@ -11,8 +11,8 @@
 namespace coilcalc::format_detail {
 namespace {
 
-PointAndDecimals filled_point_and_decimals() { return make_point_and_decimals(); }
-IntegerTexts filled_integer_texts() { return make_integer_texts(); }
+PointAndDecimals filled_point_and_decimals() noexcept { return make_point_and_decimals(); }
+IntegerTexts filled_integer_texts() noexcept { return make_integer_texts(); }
 
 }  // namespace
 
