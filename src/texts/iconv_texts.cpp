@@ -63,61 +63,59 @@ std::optional<Texts> texts_in_charset(const char* charset, TextStorage& storage)
 
 namespace {
 
-// A converter from UTF-8 into a set, closed when it goes; iconv's own failure
-// value where the set is unknown.
-class WordsConverter {
- public:
-  explicit WordsConverter(const char* charset) {
-    std::array<char, 64> name{};
-    static_cast<void>(std::snprintf(name.data(), name.size(), "%s//TRANSLIT", charset));
-    converter_ = ::iconv_open(name.data(), "UTF-8");
-  }
-  ~WordsConverter() {
-    if (opened()) {
-      ::iconv_close(converter_);
+// The converters below are closed by hand, not by a destructor: iconv is not
+// declared as a call that cannot throw, so a destructor around it would need
+// the C++ run-time's unwinding, which the program does not load otherwise.
+const iconv_t not_opened = reinterpret_cast<iconv_t>(-1);
+
+iconv_t open_words_converter(const char* charset) {
+  std::array<char, 64> name{};
+  static_cast<void>(std::snprintf(name.data(), name.size(), "%s//TRANSLIT", charset));
+  return ::iconv_open(name.data(), "UTF-8");
+}
+
+std::size_t convert_words(iconv_t converter, std::string_view utf8, char* out, std::size_t room) {
+  char* in = const_cast<char*>(utf8.data());  // iconv's interface; the bytes are not changed
+  std::size_t in_left = utf8.size();
+  char* to = out;
+  std::size_t to_left = room;
+  while (in_left > 0 && ::iconv(converter, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1)) {
+    // A character the set cannot show even approximately: a '?', and on.
+    if (errno != EILSEQ || to_left == 0) {
+      break;
     }
+    *to++ = '?';
+    --to_left;
+    do {
+      ++in;
+      --in_left;
+    } while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
   }
-  WordsConverter(const WordsConverter&) = delete;
-  WordsConverter& operator=(const WordsConverter&) = delete;
-
-  [[nodiscard]] bool opened() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
-
-  std::size_t convert(std::string_view utf8, char* out, std::size_t room) const {
-    char* in = const_cast<char*>(utf8.data());  // iconv's interface; the bytes are not changed
-    std::size_t in_left = utf8.size();
-    char* to = out;
-    std::size_t to_left = room;
-    while (in_left > 0 && ::iconv(converter_, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1)) {
-      // A character the set cannot show even approximately: a '?', and on.
-      if (errno != EILSEQ || to_left == 0) {
-        break;
-      }
-      *to++ = '?';
-      --to_left;
-      do {
-        ++in;
-        --in_left;
-      } while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
-    }
-    static_cast<void>(::iconv(converter_, nullptr, nullptr, &to, &to_left));
-    return static_cast<std::size_t>(to - out);
-  }
-
- private:
-  iconv_t converter_;
-};
+  static_cast<void>(::iconv(converter, nullptr, nullptr, &to, &to_left));
+  return static_cast<std::size_t>(to - out);
+}
 
 }  // namespace
 
 bool charset_shows_words(const char* charset) {
-  const WordsConverter converter(charset);
+  const iconv_t converter = open_words_converter(charset);
+  if (converter == not_opened) {
+    return false;
+  }
   std::array<char, 8> probe{};
-  return converter.opened() && converter.convert("Ж", probe.data(), probe.size()) == 1 && probe[0] != '?';
+  const bool shows = convert_words(converter, "Ж", probe.data(), probe.size()) == 1 && probe[0] != '?';
+  ::iconv_close(converter);
+  return shows;
 }
 
 std::size_t words_into_charset(const char* charset, std::string_view utf8, char* out, std::size_t room) {
-  const WordsConverter converter(charset);
-  return converter.opened() ? converter.convert(utf8, out, room) : 0;
+  const iconv_t converter = open_words_converter(charset);
+  if (converter == not_opened) {
+    return 0;
+  }
+  const std::size_t written = convert_words(converter, utf8, out, room);
+  ::iconv_close(converter);
+  return written;
 }
 
 }  // namespace coilcalc
